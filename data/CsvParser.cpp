@@ -3,8 +3,9 @@
 #include "data/ParserContext.h"
 #include "data/ParserState.h"
 
-bool StringLineReader::ReadLine(std::string_view& line)
-{
+namespace tl {
+
+bool StringLineReader::ReadLine(std::string_view& line) {
     const size_t size = _text.size();
     if (_position >= size)
         return false;
@@ -19,14 +20,12 @@ bool StringLineReader::ReadLine(std::string_view& line)
     return true;
 }
 
-CsvRows CsvParser::Parse(std::string_view text)
-{
+CsvRows CsvParser::Parse(std::string_view text) {
     StringLineReader reader(text);
     return CsvParser().Parse(reader);
 }
 
-CsvRows CsvParser::Parse(LineReader& reader) const
-{
+CsvRows CsvParser::Parse(LineReader& reader) const {
     ParserContext context;
     if (MaxColumnsToRead != 0)
         context.MaxColumnsToRead = MaxColumnsToRead;
@@ -61,3 +60,5 @@ CsvRows CsvParser::Parse(LineReader& reader) const
     }
     return rows;
 }
+
+}  // namespace tl

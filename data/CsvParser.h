@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tl {
+
 // A source of text lines. A line ends at CR, LF or CR LF; the terminator is
 // not part of the line, and a text ending with a terminator has no empty line
 // after it.
@@ -43,3 +45,5 @@ public:
     static CsvRows Parse(std::string_view text);
     CsvRows Parse(LineReader& reader) const;
 };
+
+}  // namespace tl

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace tl {
+
 // What one parse has read so far: the cell being read, the row being read and
 // the finished rows. One context per parse; the states only act on it.
 class ParserContext {
@@ -23,3 +25,5 @@ public:
 private:
     size_t _lastLineSize = 0;
 };
+
+}  // namespace tl

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tl {
+
 class ParserContext;
 namespace CsvStates {
 class LineStartState;
@@ -7,7 +9,7 @@ class ValueStartState;
 class ValueState;
 class QuotedValueState;
 class QuoteState;
-}
+}  // namespace CsvStates
 
 // One state of the CSV reader. A state holds no data: it acts on the parse's
 // context and answers the state for the next character, so the five shared
@@ -73,4 +75,6 @@ public:
     const ParserState* EndOfLine(ParserContext& context) const override;
 };
 
-}
+}  // namespace CsvStates
+
+}  // namespace tl

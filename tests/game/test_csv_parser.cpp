@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+namespace tl {
 namespace {
 
 struct ParseCase {
@@ -56,8 +57,7 @@ const ParseCase parseCases[] = {
 
 class CsvParserCase : public testing::TestWithParam<ParseCase> { };
 
-TEST_P(CsvParserCase, GivesTheExpectedRows)
-{
+TEST_P(CsvParserCase, GivesTheExpectedRows) {
     const ParseCase& c = GetParam();
     CsvParser parser;
     parser.TrimTrailingEmptyLines = c.trimTrailingEmptyLines;
@@ -76,16 +76,14 @@ INSTANTIATE_TEST_SUITE_P(Dialect, CsvParserCase, testing::ValuesIn(parseCases),
         return name;
     });
 
-std::string Cells(int count)
-{
+std::string Cells(int count) {
     std::string line;
     for (int i = 0; i < count; ++i)
         line += (i ? "," : "") + std::to_string(i);
     return line;
 }
 
-TEST(CsvParser, KeepsAtMostAThousandCellsPerRow)
-{
+TEST(CsvParser, KeepsAtMostAThousandCellsPerRow) {
     const CsvRows rows = CsvParser::Parse(Cells(1001) + "\n" + Cells(3));
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].size(), 1000u);
@@ -93,8 +91,7 @@ TEST(CsvParser, KeepsAtMostAThousandCellsPerRow)
     EXPECT_EQ(rows[1], (std::vector<std::string> { "0", "1", "2" }));
 }
 
-TEST(CsvParser, MaxColumnsToReadReplacesTheLimit)
-{
+TEST(CsvParser, MaxColumnsToReadReplacesTheLimit) {
     struct Case {
         int maxColumns;
         size_t cells;
@@ -110,8 +107,7 @@ TEST(CsvParser, MaxColumnsToReadReplacesTheLimit)
     }
 }
 
-TEST(CsvParser, LineReaderSplitsAtEveryTerminator)
-{
+TEST(CsvParser, LineReaderSplitsAtEveryTerminator) {
     StringLineReader reader("a\r\nb\rc\n\nd\r");
     std::vector<std::string> lines;
     std::string_view line;
@@ -120,8 +116,7 @@ TEST(CsvParser, LineReaderSplitsAtEveryTerminator)
     EXPECT_EQ(lines, (std::vector<std::string> { "a", "b", "c", "", "d" }));
 }
 
-TEST(ParserContext, ReusesTheCellBuffer)
-{
+TEST(ParserContext, ReusesTheCellBuffer) {
     ParserContext context;
     for (int i = 0; i < 100; ++i)
         context.AddChar('x');
@@ -133,8 +128,7 @@ TEST(ParserContext, ReusesTheCellBuffer)
     EXPECT_EQ(context._currentLine, (std::vector<std::string> { std::string(100, 'x') }));
 }
 
-TEST(ParserContext, BuildsRowsAndFinishesOpenOnes)
-{
+TEST(ParserContext, BuildsRowsAndFinishesOpenOnes) {
     ParserContext context;
     context.MaxColumnsToRead = 2;
     context.AddLine(); // a row without cells is still a row
@@ -147,8 +141,7 @@ TEST(ParserContext, BuildsRowsAndFinishesOpenOnes)
     EXPECT_EQ(rows, (CsvRows { {}, { "a", "b" } }));
 }
 
-TEST(ParserState, StatesAreSharedAndFollowTheClassTree)
-{
+TEST(ParserState, StatesAreSharedAndFollowTheClassTree) {
     static_assert(std::is_base_of_v<CsvStates::LineStartState, CsvStates::ValueStartState>);
     static_assert(std::is_base_of_v<ParserState, CsvStates::ValueState>);
     static_assert(std::is_base_of_v<ParserState, CsvStates::QuotedValueState>);
@@ -165,4 +158,5 @@ TEST(ParserState, StatesAreSharedAndFollowTheClassTree)
     EXPECT_EQ(context.GetAllLines(), (CsvRows { { "a", "\"\r\n" }, { "" } }));
 }
 
-}
+}  // namespace
+}  // namespace tl

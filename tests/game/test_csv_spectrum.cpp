@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+namespace tl {
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,8 +20,7 @@ using nlohmann::json;
 
 const fs::path corpusDir = fs::path(TOUCHLINE_SOURCE_DIR) / "node_modules" / "csv-spectrum";
 
-std::string ReadFile(const fs::path& path)
-{
+std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -35,8 +35,7 @@ struct Difference {
     std::function<void(json&)> adjust;
 };
 
-void LineBreaksInQuotesAsCrLf(json& value)
-{
+void LineBreaksInQuotesAsCrLf(json& value) {
     if (value.is_string()) {
         std::string text;
         const std::string from = value.get<std::string>();
@@ -66,8 +65,7 @@ const std::map<std::string, Difference> differences = {
 
 // The parsed rows as the corpus writes them: one object per data row, keyed by
 // the header's cells.
-json AsObjects(const CsvRows& rows)
-{
+json AsObjects(const CsvRows& rows) {
     json objects = json::array();
     for (size_t r = 1; r < rows.size(); ++r) {
         json object = json::object();
@@ -78,8 +76,7 @@ json AsObjects(const CsvRows& rows)
     return objects;
 }
 
-TEST(CsvSpectrum, EveryFileGivesTheExpectedRows)
-{
+TEST(CsvSpectrum, EveryFileGivesTheExpectedRows) {
     ASSERT_TRUE(fs::is_directory(corpusDir / "csvs"))
         << "csv-spectrum is missing at " << corpusDir << ": install the npm packages with `npm ci` (./test does)";
     int files = 0;
@@ -105,8 +102,7 @@ TEST(CsvSpectrum, EveryFileGivesTheExpectedRows)
 
 // The differences are real: without the adjustment our rows differ from the
 // corpus's, so the list cannot hide a file that would pass anyway.
-TEST(CsvSpectrum, ListedDifferencesAreNeeded)
-{
+TEST(CsvSpectrum, ListedDifferencesAreNeeded) {
     ASSERT_TRUE(fs::is_directory(corpusDir / "csvs")) << "csv-spectrum is missing at " << corpusDir;
     for (const auto& [name, difference] : differences) {
         const json expected = json::parse(ReadFile(corpusDir / "json" / (fs::path(name).stem().string() + ".json")));
@@ -114,4 +110,5 @@ TEST(CsvSpectrum, ListedDifferencesAreNeeded)
     }
 }
 
-}
+}  // namespace
+}  // namespace tl
