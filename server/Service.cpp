@@ -1,0 +1,575 @@
+#include "Service.h"
+
+#include <algorithm>
+#include <ctime>
+#include <set>
+#include <unistd.h>
+
+#include "ClientAddress.h"
+#include "Log.h"
+#include "SqliteStorage.h"
+#include "Validation.h"
+
+namespace tl::server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr size_t MaxJsonDepth = 32;
+// Reading far down a leaderboard walks the index up to the start position;
+// nobody pages that far, so the start is capped.
+constexpr int64_t MaxLeaderboardStart = 100'000;
+constexpr size_t MaxEventBodyBytes = 16 * 1024;
+constexpr int DefaultLeaderboardResults = 10;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+// Media type without parameters, compared case-insensitively.
+bool IsJsonContentType(std::string_view contentType) {
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    while (!type.empty() && type.back() == ' ') type.remove_suffix(1);
+    while (!type.empty() && type.front() == ' ') type.remove_prefix(1);
+    return Lower(type) == "application/json";
+}
+
+// Nesting depth of a JSON text, counted before parsing so that a body of
+// ten thousand brackets is turned away without recursing into it.
+size_t NestingDepth(std::string_view text) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
+        else if ((c == ']' || c == '}') && depth > 0) --depth;
+    }
+    return deepest;
+}
+
+ApiError StorageFailure(const StorageError& error) {
+    Log(LogLevel::Error, "storage: " + error.message);
+    return MakeError(ApiErrorKind::ServiceUnavailable, "The service is temporarily unavailable. Try again later.");
+}
+
+// Typed readers of request fields. A missing optional field is nullopt; a
+// present one of the wrong type is an InvalidParams error naming it.
+using FieldError = Unexpected<ApiError>;
+
+Expected<std::optional<std::string>, ApiError> OptionalString(const json& body, const char* name) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return std::optional<std::string>();
+    if (!it->is_string()) return MakeUnexpected(InvalidField(name, std::string(name) + " must be a string"));
+    return std::optional<std::string>(it->get<std::string>());
+}
+
+Expected<std::string, ApiError> RequiredString(const json& body, const char* name) {
+    auto value = OptionalString(body, name);
+    if (!value) return MakeUnexpected(value.Error());
+    if (!*value) return MakeUnexpected(InvalidField(name, "The " + std::string(name) + " field is required."));
+    return **value;
+}
+
+Expected<std::optional<int64_t>, ApiError> OptionalInteger(const json& body, const char* name) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return std::optional<int64_t>();
+    if (it->is_number_integer()) {
+        if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            return MakeUnexpected(InvalidField(name, std::string(name) + " is out of range"));
+        return std::optional<int64_t>(it->get<int64_t>());
+    }
+    return MakeUnexpected(InvalidField(name, std::string(name) + " must be an integer"));
+}
+
+Expected<bool, ApiError> OptionalBool(const json& body, const char* name, bool fallback) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return fallback;
+    if (!it->is_boolean()) return MakeUnexpected(InvalidField(name, std::string(name) + " must be true or false"));
+    return it->get<bool>();
+}
+
+Expected<json, ApiError> OptionalObject(const json& body, const char* name) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return json::object();
+    if (!it->is_object()) return MakeUnexpected(InvalidField(name, std::string(name) + " must be an object"));
+    return *it;
+}
+
+bool Flag(const json& constraints, const char* name) {
+    auto it = constraints.find(name);
+    return it != constraints.end() && it->is_boolean() && it->get<bool>();
+}
+
+json LocationsJson(const std::optional<Location>& location) {
+    json list = json::array();
+    if (location) list.push_back({{"CountryCode", location->countryCode}, {"ContinentCode", location->continentCode}});
+    return list;
+}
+
+json Settings() { return {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}; }
+
+} // namespace
+
+std::string FormatTimestamp(int64_t ms) {
+    std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms % 1000));
+    return text;
+}
+
+std::span<const Service::Route> Service::Routes() {
+    static const Route routes[] = {
+        {"RegisterPlayFabUser", Auth::None, Limit::Register, &Service::RegisterPlayFabUser},
+        {"LoginWithEmailAddress", Auth::None, Limit::Login, &Service::LoginWithEmailAddress},
+        {"UpdateUserTitleDisplayName", Auth::Ticket, Limit::None, &Service::UpdateUserTitleDisplayName},
+        {"UpdateUserData", Auth::Ticket, Limit::None, &Service::UpdateUserData},
+        {"GetPlayerProfile", Auth::Ticket, Limit::None, &Service::GetPlayerProfile},
+        {"UpdatePlayerStatistics", Auth::Ticket, Limit::None, &Service::UpdatePlayerStatistics},
+        {"GetLeaderboard", Auth::Ticket, Limit::None, &Service::GetLeaderboard},
+        {"WritePlayerEvent", Auth::Ticket, Limit::None, &Service::WritePlayerEvent},
+    };
+    return routes;
+}
+
+std::unique_ptr<Service> Service::Create(const ServerOptions& options, std::string* error) {
+    if (!InitCrypto()) {
+        if (error) *error = "libsodium failed to initialise";
+        return nullptr;
+    }
+    auto storage = SqliteStorage::Open(options.dbPath, options.durableWrites);
+    if (!storage) {
+        if (error) *error = storage.Error().message;
+        return nullptr;
+    }
+    std::unique_ptr<GeoLocator> geo;
+    std::string geoPath = options.geoipPath;
+    if (geoPath.empty() && access(GeoLocator::DebianDatabase, R_OK) == 0) geoPath = GeoLocator::DebianDatabase;
+    if (!geoPath.empty()) {
+        std::string geoError;
+        geo = GeoLocator::Open(geoPath, &geoError);
+        if (!geo) Log(LogLevel::Warning, geoError + "; players get no location");
+    }
+    return std::make_unique<Service>(options, std::move(*storage), std::move(geo));
+}
+
+Service::Service(const ServerOptions& options, std::unique_ptr<Storage> storage, std::unique_ptr<GeoLocator> geo)
+    : _options(options),
+      _clock(options.clock ? options.clock : std::make_shared<SystemClock>()),
+      _storage(std::move(storage)),
+      _geo(std::move(geo)),
+      _hasher(options.passwordOpsLimit, options.passwordMemLimit),
+      _loginLimiter(options.loginBurst, options.loginPerMinute),
+      _registerLimiter(options.registerBurst, options.registerPerMinute) {}
+
+bool Service::Healthy() { return _storage->Ping().HasValue(); }
+
+ApiResponse Service::Handle(const ApiRequest& request) {
+    for (const Route& route : Routes())
+        if (route.operation == request.operation) return Dispatch(route, request);
+    return ErrorResponse(MakeError(ApiErrorKind::InvalidAPIEndpoint, "The requested operation does not exist."),
+                         request.reportErrorAsSuccess);
+}
+
+ApiResponse Service::Dispatch(const Route& route, const ApiRequest& request) {
+    const bool asSuccess = request.reportErrorAsSuccess;
+    const int64_t nowMs = _clock->NowMs();
+    if (route.limit != Limit::None) {
+        RateLimiter& limiter = route.limit == Limit::Login ? _loginLimiter : _registerLimiter;
+        if (int wait = limiter.TryAcquire(request.clientAddress, nowMs); wait > 0) {
+            ApiError error = MakeError(ApiErrorKind::APIClientRequestRateLimitExceeded,
+                                       "The client has exceeded the maximum API request rate and is being throttled.");
+            error.retryAfterSeconds = wait;
+            return ErrorResponse(error, asSuccess);
+        }
+    }
+    if (!IsJsonContentType(request.contentType))
+        return ErrorResponse(MakeError(ApiErrorKind::InvalidContentType, "Content-Type must be application/json."),
+                             asSuccess);
+    if (request.body.size() > _options.maxBodyBytes)
+        return ErrorResponse(MakeError(ApiErrorKind::BodyTooLarge, "The request body is too large."), asSuccess);
+    if (NestingDepth(request.body) > MaxJsonDepth)
+        return ErrorResponse(MakeError(ApiErrorKind::InvalidParams, "The request body is nested too deeply."),
+                             asSuccess);
+    std::string_view text = request.body;
+    json body = text.find_first_not_of(" \t\r\n") == std::string_view::npos
+                    ? json::object()
+                    : json::parse(text.begin(), text.end(), nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return ErrorResponse(MakeError(ApiErrorKind::InvalidParams, "The request body is not a JSON object."),
+                             asSuccess);
+
+    CallContext call{request, std::nullopt, nowMs};
+    if (route.auth == Auth::Ticket) {
+        auto session = Authenticate(request, nowMs);
+        if (!session) return ErrorResponse(session.Error(), asSuccess);
+        call.session = *session;
+    }
+    try {
+        Outcome outcome = (this->*route.handler)(call, body);
+        if (!outcome) return ErrorResponse(outcome.Error(), asSuccess);
+        return SuccessResponse(*outcome);
+    } catch (const json::exception& e) {
+        return ErrorResponse(MakeError(ApiErrorKind::InvalidParams, "Invalid input parameters"), asSuccess);
+    }
+}
+
+Expected<std::optional<SessionRecord>, ApiError> Service::Authenticate(const ApiRequest& request, int64_t nowMs) {
+    const ApiError anonymous =
+        MakeError(ApiErrorKind::NotAuthenticated, "This API method does not allow anonymous callers.");
+    if (request.authorization.empty() || request.authorization.size() > 512) return MakeUnexpected(anonymous);
+    auto session = _storage->FindSession(Sha256Hex(request.authorization));
+    if (!session) return MakeUnexpected(StorageFailure(session.Error()));
+    if (!*session) return MakeUnexpected(anonymous);
+    if ((*session)->expiresMs <= nowMs)
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidSessionTicket, "The session ticket has expired."));
+    return *session;
+}
+
+std::optional<Location> Service::LocationOf(std::string_view address) const {
+    if (IsPrivateOrLoopback(address)) return GeoLocator::ForCountry(_options.defaultCountry);
+    if (_geo) return _geo->Lookup(address);
+    return std::nullopt;
+}
+
+bool Service::TitleMatches(std::string_view titleId) const { return Lower(titleId) == Lower(_options.titleId); }
+
+Expected<json, ApiError> Service::OpenSession(const PlayerRecord& player, const CallContext& call,
+                                              int64_t* previousLoginMs) {
+    std::string ticket = RandomToken(32);
+    int64_t expiresMs = call.nowMs + _options.ticketLifetimeMs;
+    auto recorded =
+        _storage->RecordLogin(player.id, call.nowMs, LocationOf(call.request.clientAddress), Sha256Hex(ticket), expiresMs);
+    if (!recorded) return MakeUnexpected(StorageFailure(recorded.Error()));
+    if (previousLoginMs) *previousLoginMs = *recorded;
+    // Entity tokens are part of the answer the SDKs expect; no operation here takes one.
+    json entityToken = {{"EntityToken", RandomToken(32)},
+                        {"TokenExpiration", FormatTimestamp(expiresMs)},
+                        {"Entity", {{"Id", player.playFabId}, {"Type", "title_player_account"}}}};
+    return json{{"SessionTicket", ticket},
+                {"PlayFabId", player.playFabId},
+                {"SettingsForUser", Settings()},
+                {"EntityToken", entityToken}};
+}
+
+Service::Outcome Service::RegisterPlayFabUser(const CallContext& call, const json& body) {
+    auto titleId = RequiredString(body, "TitleId");
+    if (!titleId) return MakeUnexpected(titleId.Error());
+    if (!TitleMatches(*titleId)) return MakeUnexpected(MakeError(ApiErrorKind::InvalidTitleId, "Invalid title id."));
+    auto email = OptionalString(body, "Email");
+    if (!email) return MakeUnexpected(email.Error());
+    auto password = OptionalString(body, "Password");
+    if (!password) return MakeUnexpected(password.Error());
+    auto username = OptionalString(body, "Username");
+    if (!username) return MakeUnexpected(username.Error());
+    auto displayName = OptionalString(body, "DisplayName");
+    if (!displayName) return MakeUnexpected(displayName.Error());
+    auto requireBoth = OptionalBool(body, "RequireBothUsernameAndEmail", true);
+    if (!requireBoth) return MakeUnexpected(requireBoth.Error());
+    for (const char* name : {"InfoRequestParameters", "CustomTags", "PlayerSecret"})
+        if (auto ignored = body.find(name); ignored != body.end() && !ignored->is_null() && !ignored->is_object() &&
+                                            !ignored->is_string())
+            return MakeUnexpected(InvalidField(name, std::string(name) + " has the wrong type"));
+
+    const std::string emailText = email->value_or(""), usernameText = username->value_or("");
+    if (*requireBoth && (emailText.empty() || usernameText.empty())) {
+        ApiError error = MakeError(ApiErrorKind::InvalidParams, "Invalid input parameters");
+        if (emailText.empty()) error.details["Email"].push_back("The Email field is required.");
+        if (usernameText.empty()) error.details["Username"].push_back("The Username field is required.");
+        return MakeUnexpected(error);
+    }
+    if (emailText.empty() && usernameText.empty())
+        return MakeUnexpected(InvalidField("Email", "An e-mail address or a user name is required."));
+    if (!emailText.empty() && !IsValidEmail(emailText))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidEmailAddress, "Email address is not valid."));
+    if (!usernameText.empty() && !IsValidUsername(usernameText))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidUsername,
+                                        "Username must be 3 to 20 letters, digits, '_', '-' or '.'."));
+    if (!*password || !IsValidPassword(**password))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidPassword, "Password must be 6 to 100 characters."));
+    if (*displayName && !IsValidDisplayName(**displayName))
+        return MakeUnexpected(InvalidField("DisplayName", "Display name must be 3 to 25 characters."));
+
+    // A taken address is turned away before the expensive hash.
+    if (!emailText.empty()) {
+        auto existing = _storage->FindPlayerByEmail(emailText);
+        if (!existing) return MakeUnexpected(StorageFailure(existing.Error()));
+        if (*existing)
+            return MakeUnexpected(
+                MakeError(ApiErrorKind::EmailAddressNotAvailable, "Email address already exists."));
+    }
+    auto hash = _hasher.Hash(**password);
+    if (!hash) return MakeUnexpected(MakeError(ApiErrorKind::InternalServerError, "Could not store the password."));
+
+    NewPlayer player;
+    player.email = emailText;
+    player.username = usernameText;
+    player.displayName = displayName->value_or("");
+    player.passwordHash = *hash;
+    player.createdMs = call.nowMs;
+    player.location = LocationOf(call.request.clientAddress);
+    std::optional<PlayerRecord> created;
+    for (int attempt = 0; attempt < 4 && !created; ++attempt) {
+        player.playFabId = RandomHex(8, true);
+        auto result = _storage->CreatePlayer(player);
+        if (result) {
+            created = *result;
+            break;
+        }
+        switch (result.Error().kind) {
+        case StorageErrorKind::PlayFabIdTaken: continue; // one in 2^64; draw again
+        case StorageErrorKind::EmailTaken:
+            return MakeUnexpected(MakeError(ApiErrorKind::EmailAddressNotAvailable, "Email address already exists."));
+        case StorageErrorKind::UsernameTaken:
+            return MakeUnexpected(MakeError(ApiErrorKind::UsernameNotAvailable, "Username not available."));
+        case StorageErrorKind::DisplayNameTaken:
+            return MakeUnexpected(MakeError(ApiErrorKind::NameNotAvailable, "Name not available."));
+        default: return MakeUnexpected(StorageFailure(result.Error()));
+        }
+    }
+    if (!created) return MakeUnexpected(MakeError(ApiErrorKind::InternalServerError, "Could not create the player."));
+
+    auto session = OpenSession(*created, call, nullptr);
+    if (!session) return MakeUnexpected(session.Error());
+    json data = *session;
+    if (!usernameText.empty()) data["Username"] = usernameText;
+    Log(LogLevel::Info, "registered player " + created->playFabId);
+    return data;
+}
+
+Service::Outcome Service::LoginWithEmailAddress(const CallContext& call, const json& body) {
+    auto titleId = RequiredString(body, "TitleId");
+    if (!titleId) return MakeUnexpected(titleId.Error());
+    if (!TitleMatches(*titleId)) return MakeUnexpected(MakeError(ApiErrorKind::InvalidTitleId, "Invalid title id."));
+    auto email = RequiredString(body, "Email");
+    if (!email) return MakeUnexpected(email.Error());
+    auto password = RequiredString(body, "Password");
+    if (!password) return MakeUnexpected(password.Error());
+    if (auto info = body.find("InfoRequestParameters"); info != body.end() && !info->is_null() && !info->is_object())
+        return MakeUnexpected(InvalidField("InfoRequestParameters", "InfoRequestParameters must be an object"));
+    if (email->size() > 254)
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidEmailOrPassword, "Invalid email address or password"));
+
+    auto player = _storage->FindPlayerByEmail(*email);
+    if (!player) return MakeUnexpected(StorageFailure(player.Error()));
+    if (!*player) return MakeUnexpected(MakeError(ApiErrorKind::AccountNotFound, "User not found"));
+    if (password->size() > 400 || !_hasher.Verify((*player)->passwordHash, *password))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidEmailOrPassword, "Invalid email address or password"));
+
+    int64_t previousLoginMs = 0;
+    auto session = OpenSession(**player, call, &previousLoginMs);
+    if (!session) return MakeUnexpected(session.Error());
+    json data = *session;
+    data["NewlyCreated"] = false; // accounts are only made by RegisterPlayFabUser
+    data["LastLoginTime"] = FormatTimestamp(previousLoginMs ? previousLoginMs : (*player)->createdMs);
+    return data;
+}
+
+Service::Outcome Service::UpdateUserTitleDisplayName(const CallContext& call, const json& body) {
+    auto name = RequiredString(body, "DisplayName");
+    if (!name) return MakeUnexpected(name.Error());
+    if (!IsValidDisplayName(*name))
+        return MakeUnexpected(InvalidField("DisplayName", "Display name must be 3 to 25 characters."));
+    auto result = _storage->SetDisplayName(call.session->playerId, *name);
+    if (!result) {
+        if (result.Error().kind == StorageErrorKind::DisplayNameTaken)
+            return MakeUnexpected(MakeError(ApiErrorKind::NameNotAvailable, "Name not available"));
+        return MakeUnexpected(StorageFailure(result.Error()));
+    }
+    return json{{"DisplayName", *name}};
+}
+
+Service::Outcome Service::UpdateUserData(const CallContext& call, const json& body) {
+    auto data = OptionalObject(body, "Data");
+    if (!data) return MakeUnexpected(data.Error());
+    auto permission = OptionalString(body, "Permission");
+    if (!permission) return MakeUnexpected(permission.Error());
+    bool isPublic = false;
+    if (*permission) {
+        std::string level = Lower(**permission);
+        if (level != "public" && level != "private")
+            return MakeUnexpected(InvalidField("Permission", "Permission must be Private or Public"));
+        isPublic = level == "public";
+    }
+    std::vector<UserDataChange> changes;
+    std::set<std::string> seen;
+    auto addChange = [&](const std::string& key, std::optional<std::string> value) -> std::optional<ApiError> {
+        auto points = CountCodePoints(key);
+        if (key.empty() || key.size() > _options.maxUserDataKeyBytes || !points)
+            return InvalidField("Data", "Keys must be 1 to " + std::to_string(_options.maxUserDataKeyBytes) + " bytes");
+        if (value && value->size() > _options.maxUserDataValueBytes)
+            return InvalidField("Data", "Values must be at most " + std::to_string(_options.maxUserDataValueBytes) +
+                                            " bytes");
+        if (!seen.insert(key).second) return InvalidField("KeysToRemove", "A key is both set and removed: " + key);
+        changes.push_back({key, std::move(value)});
+        return std::nullopt;
+    };
+    for (auto& [key, value] : data->items()) {
+        if (!value.is_string() && !value.is_null())
+            return MakeUnexpected(InvalidField("Data", "Values must be strings, or null to remove a key"));
+        auto problem = addChange(key, value.is_null() ? std::nullopt : std::optional(value.get<std::string>()));
+        if (problem) return MakeUnexpected(*problem);
+    }
+    if (auto remove = body.find("KeysToRemove"); remove != body.end() && !remove->is_null()) {
+        if (!remove->is_array()) return MakeUnexpected(InvalidField("KeysToRemove", "KeysToRemove must be a list"));
+        for (const auto& key : *remove) {
+            if (!key.is_string()) return MakeUnexpected(InvalidField("KeysToRemove", "Keys must be strings"));
+            auto problem = addChange(key.get<std::string>(), std::nullopt);
+            if (problem) return MakeUnexpected(*problem);
+        }
+    }
+    if (static_cast<int>(changes.size()) > _options.maxUserDataKeysPerRequest)
+        return MakeUnexpected(InvalidField(
+            "Data", "At most " + std::to_string(_options.maxUserDataKeysPerRequest) + " keys can be changed at once"));
+    auto version =
+        _storage->UpdateUserData(call.session->playerId, changes, isPublic, _options.maxUserDataKeysPerPlayer);
+    if (!version) {
+        if (version.Error().kind == StorageErrorKind::TooManyKeys)
+            return MakeUnexpected(InvalidField(
+                "Data", "A player can keep at most " + std::to_string(_options.maxUserDataKeysPerPlayer) + " keys"));
+        return MakeUnexpected(StorageFailure(version.Error()));
+    }
+    return json{{"DataVersion", *version}};
+}
+
+json Service::ProfileOf(const PlayerRecord& player, const json& constraints, bool self) const {
+    json profile = {{"PlayerId", player.playFabId}, {"TitleId", _options.titleId}};
+    if (Flag(constraints, "ShowDisplayName") && !player.displayName.empty()) profile["DisplayName"] = player.displayName;
+    if (Flag(constraints, "ShowLocations")) profile["Locations"] = LocationsJson(player.location);
+    // Account times are the owner's business; others see what a leaderboard shows.
+    if (self && Flag(constraints, "ShowCreated")) profile["Created"] = FormatTimestamp(player.createdMs);
+    if (self && Flag(constraints, "ShowLastLogin") && player.lastLoginMs)
+        profile["LastLogin"] = FormatTimestamp(player.lastLoginMs);
+    return profile;
+}
+
+Service::Outcome Service::GetPlayerProfile(const CallContext& call, const json& body) {
+    auto playFabId = OptionalString(body, "PlayFabId");
+    if (!playFabId) return MakeUnexpected(playFabId.Error());
+    auto constraints = OptionalObject(body, "ProfileConstraints");
+    if (!constraints) return MakeUnexpected(constraints.Error());
+    std::string id = playFabId->value_or(call.session->playFabId);
+    if (id.size() > 64) return MakeUnexpected(MakeError(ApiErrorKind::AccountNotFound, "Account not found"));
+    auto player = _storage->FindPlayerByPlayFabId(id);
+    if (!player) return MakeUnexpected(StorageFailure(player.Error()));
+    if (!*player) return MakeUnexpected(MakeError(ApiErrorKind::AccountNotFound, "Account not found"));
+    return json{{"PlayerProfile", ProfileOf(**player, *constraints, (*player)->id == call.session->playerId)}};
+}
+
+Service::Outcome Service::UpdatePlayerStatistics(const CallContext& call, const json& body) {
+    if (!_options.clientMayPostStatistics)
+        return MakeUnexpected(MakeError(ApiErrorKind::APINotEnabledForGameClientAccess,
+                                        "The game client may not post statistics for this title."));
+    auto list = body.find("Statistics");
+    if (list == body.end() || list->is_null())
+        return MakeUnexpected(InvalidField("Statistics", "The Statistics field is required."));
+    if (!list->is_array() || list->empty())
+        return MakeUnexpected(InvalidField("Statistics", "Statistics must be a non-empty list"));
+    if (static_cast<int>(list->size()) > _options.maxStatisticsPerRequest)
+        return MakeUnexpected(InvalidField(
+            "Statistics", "At most " + std::to_string(_options.maxStatisticsPerRequest) + " statistics at once"));
+    std::vector<StatisticValue> values;
+    std::set<std::string> names;
+    for (const auto& entry : *list) {
+        if (!entry.is_object()) return MakeUnexpected(InvalidField("Statistics", "Each statistic must be an object"));
+        auto name = RequiredString(entry, "StatisticName");
+        if (!name) return MakeUnexpected(name.Error());
+        auto value = OptionalInteger(entry, "Value");
+        if (!value) return MakeUnexpected(value.Error());
+        if (!*value) return MakeUnexpected(InvalidField("Value", "The Value field is required."));
+        if (**value < INT32_MIN || **value > INT32_MAX)
+            return MakeUnexpected(InvalidField("Value", "Value must fit in 32 bits"));
+        auto version = OptionalInteger(entry, "Version");
+        if (!version) return MakeUnexpected(version.Error());
+        const auto& allowed = _options.allowedStatistics;
+        if (std::find(allowed.begin(), allowed.end(), *name) == allowed.end())
+            return MakeUnexpected(MakeError(ApiErrorKind::StatisticNotFound, "Statistic not found"));
+        if (!names.insert(*name).second)
+            return MakeUnexpected(MakeError(ApiErrorKind::DuplicateStatisticName, "Duplicate statistic name " + *name));
+        values.push_back({*name, static_cast<int32_t>(**value)});
+    }
+    auto result = _storage->UpdateStatistics(call.session->playerId, call.session->playFabId, values, call.nowMs);
+    if (!result) return MakeUnexpected(StorageFailure(result.Error()));
+    return json::object();
+}
+
+Service::Outcome Service::GetLeaderboard(const CallContext&, const json& body) {
+    auto name = RequiredString(body, "StatisticName");
+    if (!name) return MakeUnexpected(name.Error());
+    auto start = OptionalInteger(body, "StartPosition");
+    if (!start) return MakeUnexpected(start.Error());
+    if (!*start) return MakeUnexpected(InvalidField("StartPosition", "The StartPosition field is required."));
+    if (**start < 0 || **start > MaxLeaderboardStart)
+        return MakeUnexpected(
+            InvalidField("StartPosition", "StartPosition must be 0 to " + std::to_string(MaxLeaderboardStart)));
+    auto count = OptionalInteger(body, "MaxResultsCount");
+    if (!count) return MakeUnexpected(count.Error());
+    int64_t results = count->value_or(DefaultLeaderboardResults);
+    if (results < 1 || results > _options.maxLeaderboardResults)
+        return MakeUnexpected(InvalidField(
+            "MaxResultsCount", "MaxResultsCount must be 1 to " + std::to_string(_options.maxLeaderboardResults)));
+    auto constraints = OptionalObject(body, "ProfileConstraints");
+    if (!constraints) return MakeUnexpected(constraints.Error());
+    auto version = OptionalInteger(body, "Version");
+    if (!version) return MakeUnexpected(version.Error());
+
+    json board = json::array();
+    const auto& allowed = _options.allowedStatistics;
+    if (std::find(allowed.begin(), allowed.end(), *name) != allowed.end()) {
+        auto rows = _storage->GetLeaderboard(*name, **start, static_cast<int>(results));
+        if (!rows) return MakeUnexpected(StorageFailure(rows.Error()));
+        int64_t position = **start;
+        const bool showName = Flag(*constraints, "ShowDisplayName") || constraints->empty();
+        for (const auto& row : *rows) {
+            json entry = {{"PlayFabId", row.playFabId}, {"StatValue", row.value}, {"Position", position++}};
+            json profile = {{"PlayerId", row.playFabId}, {"TitleId", _options.titleId}};
+            if (!row.displayName.empty()) {
+                entry["DisplayName"] = row.displayName;
+                if (showName) profile["DisplayName"] = row.displayName;
+            }
+            if (Flag(*constraints, "ShowLocations")) profile["Locations"] = LocationsJson(row.location);
+            entry["Profile"] = std::move(profile);
+            board.push_back(std::move(entry));
+        }
+    }
+    return json{{"Leaderboard", std::move(board)}, {"Version", 0}, {"NextReset", nullptr}};
+}
+
+Service::Outcome Service::WritePlayerEvent(const CallContext& call, const json& body) {
+    auto name = OptionalString(body, "EventName");
+    if (!name) return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField, "EventName must be a string"));
+    if (!*name || !IsValidEventName(**name))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField,
+                                        "EventName must be 1 to 64 letters, digits or underscores"));
+    auto eventBody = body.find("Body");
+    std::string bodyText = "{}";
+    if (eventBody != body.end() && !eventBody->is_null()) {
+        if (!eventBody->is_object())
+            return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField, "Body must be an object"));
+        bodyText = eventBody->dump(-1, ' ', false, json::error_handler_t::replace);
+        if (bodyText.size() > MaxEventBodyBytes)
+            return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField, "Body is too large"));
+    }
+    auto timestamp = OptionalString(body, "Timestamp");
+    if (!timestamp || (*timestamp && (*timestamp)->size() > 64))
+        return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField, "Timestamp must be a date-time string"));
+    std::string eventId = RandomHex(16, false);
+    auto result = _storage->WriteEvent(call.session->playerId, eventId, **name, bodyText, timestamp->value_or(""),
+                                       call.nowMs);
+    if (!result) return MakeUnexpected(StorageFailure(result.Error()));
+    return json{{"EventId", eventId}};
+}
+
+} // namespace tl::server

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "Api.h"
+#include "Crypto.h"
+#include "Expected.h"
+#include "GeoLocator.h"
+#include "RateLimiter.h"
+#include "ServerOptions.h"
+#include "Storage.h"
+
+namespace tl::server {
+
+// The backend's operations, free of any transport: the HTTP server, the
+// tests and the fuzzer all call Handle.
+class Service {
+public:
+    // Opens the store named by options.dbPath and the GeoIP database.
+    static std::unique_ptr<Service> Create(const ServerOptions& options, std::string* error);
+    Service(const ServerOptions& options, std::unique_ptr<Storage> storage, std::unique_ptr<GeoLocator> geo);
+
+    ApiResponse Handle(const ApiRequest& request);
+    bool Healthy();
+
+    enum class Auth { None, Ticket };
+    enum class Limit { None, Login, Register };
+    struct CallContext {
+        const ApiRequest& request;
+        std::optional<SessionRecord> session;
+        int64_t nowMs = 0;
+    };
+    using Outcome = Expected<nlohmann::json, ApiError>;
+    struct Route {
+        std::string_view operation;
+        Auth auth;
+        Limit limit;
+        Outcome (Service::*handler)(const CallContext&, const nlohmann::json&);
+    };
+    // Every operation the service answers, in one place.
+    static std::span<const Route> Routes();
+
+    Outcome RegisterPlayFabUser(const CallContext& call, const nlohmann::json& body);
+    Outcome LoginWithEmailAddress(const CallContext& call, const nlohmann::json& body);
+    Outcome UpdateUserTitleDisplayName(const CallContext& call, const nlohmann::json& body);
+    Outcome UpdateUserData(const CallContext& call, const nlohmann::json& body);
+    Outcome GetPlayerProfile(const CallContext& call, const nlohmann::json& body);
+    Outcome UpdatePlayerStatistics(const CallContext& call, const nlohmann::json& body);
+    Outcome GetLeaderboard(const CallContext& call, const nlohmann::json& body);
+    Outcome WritePlayerEvent(const CallContext& call, const nlohmann::json& body);
+
+    Storage& Store() { return *_storage; }
+
+private:
+    ApiResponse Dispatch(const Route& route, const ApiRequest& request);
+    Expected<std::optional<SessionRecord>, ApiError> Authenticate(const ApiRequest& request, int64_t nowMs);
+    std::optional<Location> LocationOf(std::string_view address) const;
+    Expected<nlohmann::json, ApiError> OpenSession(const PlayerRecord& player, const CallContext& call,
+                                                   int64_t* previousLoginMs);
+    nlohmann::json ProfileOf(const PlayerRecord& player, const nlohmann::json& constraints, bool self) const;
+    bool TitleMatches(std::string_view titleId) const;
+
+    ServerOptions _options;
+    std::shared_ptr<const Clock> _clock;
+    std::unique_ptr<Storage> _storage;
+    std::unique_ptr<GeoLocator> _geo;
+    PasswordHasher _hasher;
+    RateLimiter _loginLimiter;
+    RateLimiter _registerLimiter;
+};
+
+std::string FormatTimestamp(int64_t ms); // ISO 8601 in UTC, e.g. 2024-05-01T12:00:00.000Z
+
+} // namespace tl::server

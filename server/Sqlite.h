@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tl::server {
+
+class Statement;
+
+// One SQLite connection and its prepared statements. Not shared between
+// threads: the store hands each thread its own.
+class SqliteConnection {
+public:
+    // Opens (creating if needed) the file; returns null and sets error on failure.
+    static std::unique_ptr<SqliteConnection> Open(const std::string& path, bool durable, std::string* error);
+    ~SqliteConnection();
+
+    // Runs statements without parameters (schema, BEGIN, COMMIT).
+    bool Exec(std::string_view sql, std::string* error = nullptr);
+    // A cached prepared statement; parameters are always bound, never spliced into the text.
+    Statement Prepare(const char* sql);
+    std::string LastError() const;
+    int64_t LastInsertRowId() const;
+    int Changes() const;
+
+private:
+    explicit SqliteConnection(sqlite3* db) : _db(db) {}
+    sqlite3* _db;
+    std::unordered_map<const char*, sqlite3_stmt*> _statements;
+};
+
+// A prepared statement in use; reset and cleared when it goes out of scope.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* stmt) : _stmt(stmt) {}
+    Statement(Statement&& other) noexcept : _stmt(other._stmt) { other._stmt = nullptr; }
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    bool Valid() const { return _stmt != nullptr; }
+    Statement& Bind(int index, int64_t value);
+    Statement& Bind(int index, std::string_view text);
+    Statement& BindNull(int index);
+    Statement& BindOptional(int index, const std::optional<std::string>& text);
+
+    enum class StepResult { Row, Done, Error };
+    StepResult Step();
+    bool Run() { return Step() == StepResult::Done; } // for statements that return no rows
+
+    int64_t Int(int column) const;
+    std::string Text(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3_stmt* _stmt;
+};
+
+} // namespace tl::server

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Expected.h"
+
+namespace tl::server {
+
+// What the service keeps, behind an interface so that a PostgreSQL store can
+// stand beside the SQLite one. Times are milliseconds since the Unix epoch.
+
+enum class StorageErrorKind {
+    EmailTaken,
+    UsernameTaken,
+    DisplayNameTaken,
+    PlayFabIdTaken,
+    TooManyKeys,
+    Unavailable, // the database failed; the message says how
+};
+
+struct StorageError {
+    StorageErrorKind kind = StorageErrorKind::Unavailable;
+    std::string message;
+};
+
+template <class T>
+using StorageResult = Expected<T, StorageError>;
+
+struct Location {
+    std::string countryCode;   // ISO 3166-1 alpha-2, upper case
+    std::string continentCode; // two letters, e.g. EU
+};
+
+struct PlayerRecord {
+    int64_t id = 0;
+    std::string playFabId;
+    std::string email;
+    std::string username;
+    std::string displayName;
+    std::string passwordHash;
+    int64_t createdMs = 0;
+    int64_t lastLoginMs = 0; // 0: never
+    std::optional<Location> location;
+};
+
+struct NewPlayer {
+    std::string playFabId;
+    std::string email;
+    std::string username;
+    std::string displayName;
+    std::string passwordHash;
+    int64_t createdMs = 0;
+    std::optional<Location> location;
+};
+
+struct SessionRecord {
+    int64_t playerId = 0;
+    std::string playFabId;
+    int64_t expiresMs = 0;
+};
+
+struct UserDataChange {
+    std::string key;
+    std::optional<std::string> value; // nullopt removes the key
+};
+
+struct StatisticValue {
+    std::string name;
+    int32_t value = 0;
+};
+
+struct LeaderboardRow {
+    std::string playFabId;
+    std::string displayName;
+    int32_t value = 0;
+    std::optional<Location> location;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    virtual StorageResult<PlayerRecord> CreatePlayer(const NewPlayer& player) = 0;
+    virtual StorageResult<std::optional<PlayerRecord>> FindPlayerByEmail(std::string_view email) = 0;
+    virtual StorageResult<std::optional<PlayerRecord>> FindPlayerByPlayFabId(std::string_view playFabId) = 0;
+
+    // Records a login and opens a session for it; also forgets sessions that ran out long ago.
+    virtual StorageResult<int64_t> RecordLogin(int64_t playerId, int64_t nowMs, const std::optional<Location>& location,
+                                               std::string_view ticketHash, int64_t expiresMs) = 0;
+    virtual StorageResult<std::optional<SessionRecord>> FindSession(std::string_view ticketHash) = 0;
+
+    virtual StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName) = 0;
+    // Applies the changes at once and returns the player's new data version.
+    virtual StorageResult<int64_t> UpdateUserData(int64_t playerId, const std::vector<UserDataChange>& changes,
+                                                  bool isPublic, int maxKeys) = 0;
+    virtual StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
+                                                 const std::vector<StatisticValue>& values, int64_t nowMs) = 0;
+    // Highest value first; equal values by the earlier update, then by PlayFabId.
+    virtual StorageResult<std::vector<LeaderboardRow>> GetLeaderboard(std::string_view statistic, int64_t start,
+                                                                      int count) = 0;
+    virtual StorageResult<void> WriteEvent(int64_t playerId, std::string_view eventId, std::string_view name,
+                                           std::string_view bodyJson, std::string_view timestamp, int64_t nowMs) = 0;
+
+    virtual StorageResult<void> Ping() = 0;
+};
+
+} // namespace tl::server

@@ -1,0 +1,175 @@
+// touchline-server: the game's own backend. Run `touchline-server --help`.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Server.h"
+
+namespace {
+
+using tl::server::ServerOptions;
+
+const char* const Usage = R"(Usage: touchline-server [options]
+
+  --listen ADDR:PORT      address to serve on (default 127.0.0.1:8080; [::1]:8080 for IPv6)
+  --db FILE               SQLite database (default touchline-server.db)
+  --title-id ID           title id clients must send (default TOUCHLINE)
+  --tls-cert FILE         PEM certificate chain; with --tls-key serves HTTPS
+  --tls-key FILE          PEM private key
+  --geoip FILE            GeoIP country database (default /usr/share/GeoIP/GeoIP.dat)
+  --default-country CC    country of loopback and private addresses (default none)
+  --trusted-proxy ADDR    proxy (address or CIDR) whose X-Forwarded-For is believed; repeatable
+  --statistics LIST       comma-separated statistics clients may post
+                          (default rating_classic,rating_tournaments)
+  --login-rate N          logins per minute per address, also the burst (default 30; 0: no limit)
+  --register-rate N       registrations per minute per address (default 10; 0: no limit)
+  --workers N             connections served at once (default 96)
+  --access-log            log one line per request (never headers or bodies)
+  --help                  this text
+
+Every option can also be set in the environment as TOUCHLINE_<NAME>, e.g.
+TOUCHLINE_DB=/var/lib/touchline/server.db or TOUCHLINE_TRUSTED_PROXY=10.0.0.1,10.0.0.2;
+options on the command line win. SIGTERM and SIGINT stop the server cleanly.
+)";
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!item.empty()) out.push_back(item);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+bool ParseListen(const std::string& text, ServerOptions& options) {
+    size_t colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    char* end = nullptr;
+    long port = std::strtol(text.c_str() + colon + 1, &end, 10);
+    if (host.empty() || *end != '\0' || port < 0 || port > 65535) return false;
+    options.listenHost = host;
+    options.port = static_cast<int>(port);
+    return true;
+}
+
+std::optional<int> ParseCount(const std::string& text) {
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 1'000'000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Applies one setting by its option name (without dashes); false if the value is bad.
+bool Apply(const std::string& name, const std::string& value, ServerOptions& options, bool fromEnvironment) {
+    if (name == "listen") return ParseListen(value, options);
+    if (name == "db") return options.dbPath = value, !value.empty();
+    if (name == "title-id") return options.titleId = value, !value.empty();
+    if (name == "tls-cert") return options.tlsCert = value, true;
+    if (name == "tls-key") return options.tlsKey = value, true;
+    if (name == "geoip") return options.geoipPath = value, true;
+    if (name == "default-country") return options.defaultCountry = value, value.empty() || value.size() == 2;
+    if (name == "trusted-proxy") {
+        auto list = SplitList(value);
+        if (fromEnvironment) options.trustedProxies = list;
+        else options.trustedProxies.insert(options.trustedProxies.end(), list.begin(), list.end());
+        return true;
+    }
+    if (name == "statistics") return options.allowedStatistics = SplitList(value), true;
+    if (name == "login-rate" || name == "register-rate" || name == "workers") {
+        auto count = ParseCount(value);
+        if (!count) return false;
+        if (name == "login-rate") options.loginBurst = options.loginPerMinute = *count;
+        if (name == "register-rate") options.registerBurst = options.registerPerMinute = *count;
+        if (name == "workers") options.workerThreads = std::max(1, *count);
+        return true;
+    }
+    if (name == "access-log") return options.accessLog = value != "0" && value != "false", true;
+    return false;
+}
+
+const char* const Settings[] = {"listen", "db", "title-id", "tls-cert", "tls-key", "geoip", "default-country",
+                                "trusted-proxy", "statistics", "login-rate", "register-rate", "workers",
+                                "access-log"};
+
+std::string EnvironmentName(std::string name) {
+    std::string out = "TOUCHLINE_";
+    for (char c : name) out.push_back(c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ServerOptions options;
+    options.port = 8080;
+    for (const char* setting : Settings) {
+        if (const char* value = std::getenv(EnvironmentName(setting).c_str())) {
+            if (!Apply(setting, value, options, true)) {
+                std::cerr << "touchline-server: bad value for " << EnvironmentName(setting) << "\n";
+                return 2;
+            }
+        }
+    }
+    bool proxiesFromCommandLine = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            std::cerr << "touchline-server: unexpected argument " << arg << "\n" << Usage;
+            return 2;
+        }
+        std::string name = arg.substr(2), value;
+        if (size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (name == "access-log") {
+            value = "1";
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            std::cerr << "touchline-server: " << arg << " needs a value\n";
+            return 2;
+        }
+        if (name == "trusted-proxy" && !proxiesFromCommandLine) {
+            options.trustedProxies.clear(); // the command line replaces the environment's list
+            proxiesFromCommandLine = true;
+        }
+        if (!Apply(name, value, options, false)) {
+            std::cerr << "touchline-server: bad option " << arg << " " << value << "\n" << Usage;
+            return 2;
+        }
+    }
+
+    // Block the stop signals in every thread; the main thread waits for them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    auto server = tl::server::Server::Start(options, &error);
+    if (!server) {
+        std::cerr << "touchline-server: " << error << "\n";
+        return 1;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    std::cerr << "touchline-server: stopping (signal " << received << ")\n";
+    server->Stop();
+    return 0;
+}
