@@ -1,0 +1,7 @@
+#include "data/CsvClubsManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvClubsManager)
+
+}  // namespace tl

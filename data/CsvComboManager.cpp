@@ -1,0 +1,7 @@
+#include "data/CsvComboManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvComboManager)
+
+}  // namespace tl

@@ -1,0 +1,7 @@
+#include "data/CsvCountryManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvCountryManager)
+
+}  // namespace tl

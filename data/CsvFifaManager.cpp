@@ -1,0 +1,7 @@
+#include "data/CsvFifaManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvFifaManager)
+
+}  // namespace tl

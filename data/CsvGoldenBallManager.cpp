@@ -1,0 +1,7 @@
+#include "data/CsvGoldenBallManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvGoldenBallManager)
+
+}  // namespace tl

@@ -1,0 +1,7 @@
+#include "data/CsvGoldenBallMembersManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvGoldenBallMembersManager)
+
+}  // namespace tl

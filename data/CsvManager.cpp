@@ -1,0 +1,7 @@
+#include "data/CsvManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvManager)
+
+}  // namespace tl

@@ -1,0 +1,7 @@
+#include "data/CsvStadiumManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvStadiumManager)
+
+}  // namespace tl

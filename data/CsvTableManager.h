@@ -1,0 +1,70 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/QuestionTables.h"
+#include "platform/Controller.h"
+#include "platform/Handle.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace tl {
+
+// The controller side every table manager shares: the registered `instance`,
+// `isLoaded`, and `LoadCsv` of a text into the class-level rows of `Table`.
+// `Self` is the manager class itself.
+template <class Self, class Table>
+class TableManager : public Controller, public Table {
+public:
+    // The registered live manager of this class; empty once it is destroyed
+    // (a reload of the scene), so the next one created registers itself.
+    static inline Handle<Self> instance;
+
+    bool isLoaded = false;
+    bool IsLoaded() const { return isLoaded; }
+
+    // Empties the class-level rows and reads them from `csv`, the table's
+    // text. A data error is logged and leaves the table not loaded.
+    void LoadCsv(std::string_view csv) {
+        const CsvLoadResult result = Table::Load(csv);
+        if (!result.error.empty())
+            Log::Error(result.error);
+        isLoaded = result.loaded;
+    }
+
+protected:
+    TableManager() { Field("isLoaded", isLoaded); }
+
+    void RegisterInstance() {
+        if (!instance)
+            instance = Handle<Self>(static_cast<Self*>(this), this->Life());
+    }
+    // A missing resource (logged by Resources) leaves the table empty.
+    void LoadResource(std::string_view path) {
+        if (std::optional<std::string> text = Resources::LoadText(path)) {
+            LoadCsv(*text);
+        } else {
+            Table::Load({});
+            isLoaded = false;
+        }
+    }
+};
+
+// A table with one text, `Csv` (a resource path that the layout may set),
+// loaded when its screen object is created, whether or not this manager
+// became the registered one.
+template <class Self, class Table>
+class CsvTableManager : public TableManager<Self, Table> {
+public:
+    std::string Csv = "tables/" + std::string(Table::TableName);
+
+protected:
+    CsvTableManager() { this->Field("Csv", Csv); }
+    void OnCreate() override {
+        this->RegisterInstance();
+        this->LoadResource(Csv);
+    }
+};
+
+}  // namespace tl

@@ -1,0 +1,7 @@
+#include "data/CsvUefaManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvUefaManager)
+
+}  // namespace tl

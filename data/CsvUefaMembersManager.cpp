@@ -1,0 +1,7 @@
+#include "data/CsvUefaMembersManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(CsvUefaMembersManager)
+
+}  // namespace tl
