@@ -1,0 +1,135 @@
+"""Reads and checks the game's tables for the picture generator."""
+import csv
+import os
+import re
+import sys
+
+PATTERNS = {"plain", "stripes", "hoops", "halves", "quarters", "sash", "band", "pinstripes",
+            "chevron", "sleeves", "centre"}
+KIT_COUNT = 25
+COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
+
+
+class DataError(Exception):
+    pass
+
+
+def read(tables_dir, name, columns, required=True):
+    """Rows of tables_dir/name as dicts; None (with a warning) when the file is absent and
+    not required. Checks the header and that ids run 0, 1, 2, ..."""
+    path = os.path.join(tables_dir, name)
+    if not os.path.exists(path):
+        if required:
+            raise DataError("%s: file not found" % path)
+        print("touchline-assets: warning: %s not found, its pictures are skipped" % path,
+              file=sys.stderr)
+        return None
+    with open(path, newline="", encoding="utf-8-sig") as f:
+        rows = list(csv.reader(f))
+    if not rows:
+        raise DataError("%s: empty file" % path)
+    header = [h.strip() for h in rows[0]]
+    for c in columns:
+        if c not in header:
+            raise DataError("%s: header has no column '%s' (found: %s)" % (path, c, ",".join(header)))
+    out = []
+    for n, r in enumerate(rows[1:], start=2):
+        if not any(x.strip() for x in r):
+            continue
+        if len(r) < len(header):
+            r = r + [""] * (len(header) - len(r))
+        d = {h: r[i].strip() for i, h in enumerate(header)}
+        d["_where"] = "%s line %d" % (path, n)
+        if "id" in d:
+            if d["id"] != str(len(out)):
+                raise DataError("%s: id '%s', expected %d (ids run 0, 1, 2, ...)"
+                                % (d["_where"], d["id"], len(out)))
+        out.append(d)
+    return out
+
+
+def need(row, col):
+    v = row.get(col, "")
+    if not v:
+        raise DataError("%s: column '%s' is empty" % (row["_where"], col))
+    return v
+
+
+def colour(row, col, optional=False):
+    v = row.get(col, "")
+    if not v and optional:
+        return None
+    if not COLOUR.match(v):
+        raise DataError("%s: column '%s' is '%s', expected a colour #RRGGBB" % (row["_where"], col, v))
+    return v.upper()
+
+
+def load_clubs(tables_dir, required=False):
+    rows = read(tables_dir, "clubs.csv", ["id", "name", "country", "year", "nickname",
+                                          "primary", "secondary"], required)
+    if rows is None:
+        return None
+    for r in rows:
+        need(r, "name")
+        r["primary"] = colour(r, "primary")
+        r["secondary"] = colour(r, "secondary")
+        if int(r["id"]) < KIT_COUNT:
+            p = r.get("pattern", "")
+            if p not in PATTERNS:
+                raise DataError("%s: pattern '%s' is not one of %s" % (r["_where"], p, ", ".join(sorted(PATTERNS))))
+            r["sleeves"] = colour(r, "sleeves", True) or r["primary"]
+            r["shorts"] = colour(r, "shorts", True) or "#FFFFFF"
+        if r["year"] and not r["year"].isdigit():
+            raise DataError("%s: year '%s' is not a number" % (r["_where"], r["year"]))
+    return rows
+
+
+def club_index(clubs):
+    """Clubs by name, case-insensitive."""
+    return {c["name"].casefold(): c for c in (clubs or [])}
+
+
+def load_players(tables_dir, clubs, required=False):
+    rows = read(tables_dir, "players.csv", ["id", "name", "club", "country", "number", "position", "season"], required)
+    if rows is None:
+        return None
+    idx = club_index(clubs)
+    for r in rows:
+        need(r, "club")
+        if not r["number"].isdigit():
+            raise DataError("%s: number '%s' is not a shirt number" % (r["_where"], r["number"]))
+        c = idx.get(r["club"].casefold())
+        if c is None:
+            raise DataError("%s: club '%s' is not in clubs.csv, so it has no colours" % (r["_where"], r["club"]))
+        r["_club"] = c
+    return rows
+
+
+def load_combos(tables_dir, clubs, required=False):
+    rows = read(tables_dir, "combos.csv", ["id", "name", "club_1", "years_1"], required)
+    if rows is None:
+        return None
+    idx = club_index(clubs)
+    for r in rows:
+        chain = []
+        for k in range(1, 7):
+            club = r.get("club_%d" % k, "")
+            if club:
+                chain.append((club, r.get("years_%d" % k, ""), idx.get(club.casefold())))
+        if len(chain) < 2:
+            raise DataError("%s: a career path needs at least two clubs" % r["_where"])
+        r["_chain"] = chain
+    return rows
+
+
+def load_stadiums(tables_dir, required=False):
+    rows = read(tables_dir, "stadiums.csv", ["id", "name", "country", "city", "capacity", "opened"], required)
+    if rows is None:
+        return None
+    for r in rows:
+        need(r, "city")
+        if not r["capacity"].isdigit():
+            raise DataError("%s: capacity '%s' is not a number" % (r["_where"], r["capacity"]))
+        if not r["opened"].isdigit():
+            raise DataError("%s: opened '%s' is not a year" % (r["_where"], r["opened"]))
+    return rows
