@@ -1,0 +1,150 @@
+#include "platform/Localization.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "data/CsvParser.h"
+#include "platform/Log.h"
+
+namespace tl {
+namespace {
+
+constexpr std::array<std::string_view, 7> GameLanguages = {
+    "English", "German", "Russian", "French", "Spanish", "Portuguese", "Italian"};
+
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Sheet {
+    std::vector<std::string> languages;
+    // Per key, one text per language column (empty when the cell was empty).
+    std::unordered_map<std::string, std::vector<std::string>, StringHash, std::equal_to<>> texts;
+    std::string current = "English";
+    int version = 0;
+};
+
+Sheet& State() {
+    static Sheet sheet;
+    return sheet;
+}
+
+// The sheet writes a line break as the two characters \n; a break typed
+// inside a quoted cell comes out of the reader as CR LF.
+std::string Unescape(std::string_view cell) {
+    std::string out;
+    out.reserve(cell.size());
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] == '\\' && i + 1 < cell.size() && cell[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else if (cell[i] == '\r' && i + 1 < cell.size() && cell[i + 1] == '\n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += cell[i];
+        }
+    }
+    return out;
+}
+
+int ColumnOf(const Sheet& sheet, std::string_view language) {
+    for (size_t i = 0; i < sheet.languages.size(); ++i)
+        if (sheet.languages[i] == language)
+            return int(i);
+    return -1;
+}
+
+}  // namespace
+
+void Localization::Load(std::string_view csvText) {
+    auto& s = State();
+    s.languages.clear();
+    s.texts.clear();
+    ++s.version;
+
+    CsvRows rows = CsvParser::Parse(csvText);
+    if (rows.empty()) {
+        Log::Error("Localization: the sheet is empty");
+        return;
+    }
+    std::vector<std::string> header = rows[0];
+    if (!header.empty() && header[0].starts_with("\xEF\xBB\xBF"))
+        header[0].erase(0, 3);
+    if (header.empty() || header[0] != "Key") {
+        Log::Error("Localization: the sheet's first column is not Key");
+        return;
+    }
+    s.languages.assign(header.begin() + 1, header.end());
+    if (ColumnOf(s, "English") < 0)
+        Log::Error("Localization: the sheet has no English column");
+
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        if (row.empty() || row[0].empty())
+            continue;
+        std::vector<std::string> texts(s.languages.size());
+        for (size_t c = 0; c < texts.size() && c + 1 < row.size(); ++c)
+            texts[c] = Unescape(row[c + 1]);
+        if (!s.texts.emplace(row[0], std::move(texts)).second)
+            Log::Warning("Localization: key " + row[0] + " appears twice; the first row counts");
+    }
+}
+
+bool Localization::SetLanguage(std::string_view name) {
+    auto& s = State();
+    if (!IsGameLanguage(name) && ColumnOf(s, name) < 0) {
+        Log::Warning("Localization: unknown language " + std::string(name));
+        return false;
+    }
+    if (s.current != name) {
+        s.current = std::string(name);
+        ++s.version;
+    }
+    return true;
+}
+
+const std::string& Localization::Current() { return State().current; }
+
+std::string Localization::Get(std::string_view key) {
+    const auto& s = State();
+    auto it = s.texts.find(key);
+    if (it == s.texts.end()) {
+        Log::WarningOnce("Localization: missing key " + std::string(key));
+        return std::string(key);
+    }
+    const auto& texts = it->second;
+    int column = ColumnOf(s, s.current);
+    if (column >= 0 && !texts[size_t(column)].empty())
+        return texts[size_t(column)];
+    int english = ColumnOf(s, "English");
+    if (english >= 0 && !texts[size_t(english)].empty())
+        return texts[size_t(english)];
+    Log::WarningOnce("Localization: key " + std::string(key) + " has no text");
+    return std::string(key);
+}
+
+bool Localization::HasKey(std::string_view key) { return State().texts.contains(key); }
+
+int Localization::Version() { return State().version; }
+
+const std::vector<std::string>& Localization::Languages() { return State().languages; }
+
+bool Localization::IsGameLanguage(std::string_view name) {
+    for (auto language : GameLanguages)
+        if (language == name)
+            return true;
+    return false;
+}
+
+std::string Localization::ChooseStartLanguage(std::string_view savedLanguage,
+                                              std::string_view deviceLanguage) {
+    if (IsGameLanguage(savedLanguage))
+        return std::string(savedLanguage);
+    if (IsGameLanguage(deviceLanguage))
+        return std::string(deviceLanguage);
+    return "English";
+}
+
+}  // namespace tl
