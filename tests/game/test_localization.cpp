@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/Localization.h"
+#include "platform/Log.h"
+
+using namespace tl;
+
+namespace {
+
+// Rows that show each fallback: a full row, an empty cell, a row cut short,
+// a quoted cell with a comma, an escaped and a typed line break.
+constexpr const char* Sheet =
+    "Key,English,German,Russian,French,Spanish,Portuguese,Italian\n"
+    "key_correct,Correct!,Richtig!,Верно!,Correct !,¡Correcto!,Correto!,Esatto!\n"
+    "key_back,Back,Zurück,,Retour,,,\n"
+    "key_short,Only English\n"
+    "key_joe_hint,I'd go with,Ich tippe auf,\"Думаю, это\",Je dirais,Yo diría,Eu diria,Io direi\n"
+    "key_two_lines,First\\nSecond,\"Erste\r\nZweite\",,,,,\n"
+    "key_blank,,,,,,,\n";
+
+int CountLines(std::string_view text) {
+    int n = 0;
+    for (const auto& line : Log::Lines())
+        if (line.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Localization, TextsFallBackToEnglishThenToTheKey) {
+    Localization::Load(Sheet);
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+    EXPECT_EQ(Localization::Languages(),
+              (std::vector<std::string>{"English", "German", "Russian", "French", "Spanish", "Portuguese",
+                                        "Italian"}));
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"English", "key_correct", "Correct!"},
+        {"Russian", "key_correct", "Верно!"},
+        {"Italian", "key_correct", "Esatto!"},
+        {"German", "key_back", "Zurück"},
+        {"Russian", "key_back", "Back"},          // empty cell
+        {"French", "key_short", "Only English"},  // row cut short
+        {"Russian", "key_joe_hint", "Думаю, это"},
+        {"English", "key_two_lines", "First\nSecond"},
+        {"German", "key_two_lines", "Erste\nZweite"},
+        {"Spanish", "key_two_lines", "First\nSecond"},
+        {"French", "key_blank", "key_blank"},      // no text at all
+        {"Portuguese", "key_nowhere", "key_nowhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        EXPECT_EQ(Localization::Current(), c.language);
+        EXPECT_EQ(Localization::Get(c.key), c.text);
+    }
+}
+
+TEST(Localization, MissingKeyWarnsOnce) {
+    Localization::Load(Sheet);
+    Log::ClearMemory();
+    EXPECT_EQ(Localization::Get("key_missing_once"), "key_missing_once");
+    EXPECT_EQ(Localization::Get("key_missing_once"), "key_missing_once");
+    EXPECT_FALSE(Localization::HasKey("key_missing_once"));
+    EXPECT_EQ(CountLines("key_missing_once"), 1);
+}
+
+TEST(Localization, VersionGrowsAtEveryLoadAndLanguageChange) {
+    Localization::Load(Sheet);
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+    int seen = Localization::Version();
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    EXPECT_GT(Localization::Version(), seen);
+    seen = Localization::Version();
+    ASSERT_TRUE(Localization::SetLanguage("German"));  // no change
+    EXPECT_EQ(Localization::Version(), seen);
+    EXPECT_FALSE(Localization::SetLanguage("Klingon"));
+    EXPECT_EQ(Localization::Current(), "German");
+    EXPECT_EQ(Localization::Version(), seen);
+    Localization::Load(Sheet);
+    EXPECT_GT(Localization::Version(), seen);
+    EXPECT_EQ(Localization::Current(), "German");  // a load keeps the language
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+}
+
+TEST(Localization, StartLanguage) {
+    struct Case {
+        const char* saved;
+        const char* device;
+        const char* chosen;
+    } cases[] = {
+        {"French", "German", "French"},  // the player's choice wins
+        {"English", "Russian", "English"},
+        {"Italian", "", "Italian"},
+        {"", "German", "German"},
+        {"", "French", "French"},
+        {"", "Italian", "Italian"},
+        {"", "Portuguese", "Portuguese"},
+        {"", "Russian", "Russian"},
+        {"", "Spanish", "Spanish"},
+        {"", "Japanese", "English"},
+        {"", "Unknown", "English"},
+        {"", "", "English"},
+        {"french", "Spanish", "Spanish"},  // not a language name the game saves
+        {"Klingon", "Dutch", "English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.saved) + " / " + c.device);
+        EXPECT_EQ(Localization::ChooseStartLanguage(c.saved, c.device), c.chosen);
+    }
+}
+
+TEST(Localization, LoadsTheGameSheetCleanly) {
+    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/resources/localization/Localization.csv",
+                     std::ios::binary);
+    ASSERT_TRUE(in) << "the game's sheet";
+    std::stringstream text;
+    text << in.rdbuf();
+    Log::ClearMemory();
+    Localization::Load(text.str());
+    EXPECT_EQ(Localization::Languages().size(), 7u);
+    EXPECT_TRUE(Localization::HasKey("key_correct"));
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    EXPECT_EQ(Localization::Get("key_correct"), "Richtig!");
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+    EXPECT_FALSE(Log::Contains("Localization:")) << "no problem reported while loading";
+}
