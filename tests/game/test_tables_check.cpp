@@ -1,0 +1,198 @@
+// `--check-data` and `--csv-json`: the shipped data passes, and each kind of
+// fault in a copy of it is named.
+#include "data/CsvParser.h"
+#include "data/DataCheck.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+namespace tl {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path shippedResources = fs::path(TOUCHLINE_SOURCE_DIR) / "resources";
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path TempDir(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("touchline-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+TEST(CheckData, ShippedDataHasNoProblem) {
+    std::ostringstream out;
+    const int status = CheckData({ .resourceDir = shippedResources }, out);
+    EXPECT_EQ(status, 0) << out.str();
+    EXPECT_NE(out.str().find("data ok"), std::string::npos) << out.str();
+}
+
+// Replaces the first occurrence of `from` in a file of the copy.
+struct Fault {
+    const char* name;
+    const char* file;
+    std::string from;
+    std::string to;
+    std::vector<std::string> problems;  // lines the check must print
+};
+
+TEST(CheckData, NamesEachFault) {
+    const Fault faults[] = {
+        { "id not a number", "tables/players.csv", "\n5,", "\nfive,", { "tables/players.csv: row 6: id \"five\" is not plain digits (expected \"5\")" } },
+        { "id with a leading zero", "tables/clubs.csv", "\n7,", "\n07,", { "tables/clubs.csv: row 8: id \"07\" is not plain digits (expected \"7\")" } },
+        { "short row", "tables/fifa.csv", "\n3,1950,Uruguay", "\n3,1950", { "tables/fifa.csv: row 4: has 2 of 3 cells" } },
+        { "empty line", "tables/stadiums.csv", "\n3,", "\n\n3,",
+            { "tables/stadiums.csv: row 4: has 0 of 3 cells (an empty line)", "tables/stadiums.csv: has 35 rows, expected 34" } },
+        { "empty required cell", "tables/uefa.csv", "\n2,1957/58,", "\n2,,", { "tables/uefa.csv: row 3: empty year" } },
+        { "spaces around a cell", "tables/countries.csv", "\n1,Italy,", "\n1,Italy ,", { "tables/countries.csv: row 2: country \"Italy \" has spaces at its ends" } },
+        { "four answers not different", "tables/top_league_it.csv", "\n1,", "\n1,Q,A,B,A,D\n1x,", { "tables/top_league_it.csv: row 1: answer_1 and answer_3 are both \"A\"" } },
+        { "winner not among the members", "tables/uefa_members.csv", "\n0,Real Madrid\n", "\n0,Real Madrid CF\n",
+            { "tables/uefa.csv: row 1: winner \"Real Madrid\" is not in uefa_members" } },
+        { "empty language cell", "localization/Localization.csv", "\nkey_correct,Correct!,Richtig!,", "\nkey_correct,Correct!,,",
+            { "localization/Localization.csv: row 1: empty German text (key_correct)" } },
+        { "duplicate key", "localization/Localization.csv", "\nkey_wrong,", "\nkey_correct,", { "localization/Localization.csv: row 2: duplicate key key_correct (as in row 1)" } },
+        { "missing file", "tables/golden_ball_members.csv", "", "", { "tables/golden_ball_members.csv: missing or unreadable" } },
+        { "wrong header", "tables/combos.csv", "id,name", "id,player", { "tables/combos.csv: row 0: header has \"player\" where the column \"name\" is read" } },
+    };
+    const fs::path dir = TempDir("check");
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(shippedResources / "tables", dir / "tables", fs::copy_options::recursive);
+        fs::copy(shippedResources / "localization", dir / "localization", fs::copy_options::recursive);
+        const fs::path file = dir / fault.file;
+        if (fault.from.empty()) {
+            fs::remove(file);
+        } else {
+            std::string text = ReadText(file);
+            const size_t at = text.find(fault.from);
+            ASSERT_NE(at, std::string::npos) << "the shipped " << fault.file << " no longer has " << fault.from;
+            WriteText(file, text.replace(at, fault.from.size(), fault.to));
+        }
+        std::ostringstream out;
+        EXPECT_NE(CheckData({ .resourceDir = dir }, out), 0);
+        for (const std::string& problem : fault.problems)
+            EXPECT_NE(out.str().find(problem + "\n"), std::string::npos) << "expected: " << problem << "\nprinted:\n" << out.str();
+    }
+    fs::remove_all(dir);
+}
+
+// Small fixtures for the faults that a changed cell cannot make: a gap in
+// the ids, a repeated answer and languages with different questions.
+TEST(CheckData, NamesGapsRepeatsAndLanguageMismatches) {
+    const fs::path dir = TempDir("check-small");
+    fs::create_directories(dir / "tables");
+    std::string players = "id,name,club,country,number\n";
+    for (int i = 0; i < 366; ++i)
+        if (i != 5)
+            players += std::to_string(i) + ",P" + std::to_string(i == 9 ? 3 : i) + ",C,K,1\n";
+    WriteText(dir / "tables/players.csv", players);
+    std::string english = "id,question,answer_1,answer_2,answer_3,answer_4\n";
+    std::string german = english;
+    for (int i = 1; i <= 180; ++i) {
+        english += std::to_string(i) + ",Q,A,B,C,D\n";
+        german += std::to_string(i == 180 ? 181 : i) + ",F,A,B,C,D\n";
+    }
+    WriteText(dir / "tables/top_league_en.csv", english);
+    WriteText(dir / "tables/top_league_de.csv", german);
+    std::ostringstream out;
+    EXPECT_NE(CheckData({ .resourceDir = dir }, out), 0);
+    for (const char* problem : {
+             "tables/players.csv: row 6: id 5 missing (found 6)",
+             "tables/players.csv: row 9: duplicate name \"P3\" (as in row 4)",
+             "tables/top_league_de.csv: row 180: id 180 missing (found 181)",
+             "tables/top_league_de.csv: no question with the id \"180\" of top_league_en",
+             "tables/top_league_de.csv: the id \"181\" is not in top_league_en",
+             "tables/clubs.csv: missing or unreadable",
+         })
+        EXPECT_NE(out.str().find(std::string(problem) + "\n"), std::string::npos) << problem << "\nprinted:\n" << out.str();
+    // The 365 rows are there, so the count is right; only the ids are wrong.
+    EXPECT_EQ(out.str().find("tables/players.csv: has"), std::string::npos) << out.str();
+    fs::remove_all(dir);
+}
+
+TEST(CheckData, PicturesHook) {
+    const fs::path dir = TempDir("pictures");
+    fs::create_directories(dir / "players");
+    WriteText(dir / "players/0.png", "");
+    std::vector<std::string> problems;
+    CheckPictures({ { "players", "0", "players/0" }, { "players", "1", "players/1" } }, { dir / "nowhere", dir }, problems);
+    EXPECT_EQ(problems, (std::vector<std::string> { "tables/players.csv: id 1: no picture players/1" }));
+
+    std::ostringstream out;
+    DataCheckOptions options { .resourceDir = shippedResources, .pictureDirs = { dir } };
+    options.expectedPictures = [](const DataTables& tables) {
+        std::vector<ExpectedPicture> pictures;
+        const CsvRows& players = tables.at("players");
+        for (size_t r = 1; r < players.size(); ++r)
+            pictures.push_back({ "players", players[r][0], "players/" + players[r][0] });
+        return pictures;
+    };
+    EXPECT_NE(CheckData(options, out), 0);
+    EXPECT_EQ(out.str().find("no picture players/0\n"), std::string::npos);
+    EXPECT_NE(out.str().find("tables/players.csv: id 364: no picture players/364\n"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(CsvToJson, PrintsTheRowsAsJson) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        { "empty", "", "[]\n" },
+        { "rows", "id,name\n0,\"A \"\"b\"\"\"\n\n", "[\n  [\"id\", \"name\"],\n  [\"0\", \"A \\\"b\\\"\"],\n  []\n]\n" },
+        { "controls and backslash", "\"x\ny\",\t\x01\\", "[\n  [\"x\\r\\ny\", \"\\t\\u0001\\\\\"]\n]\n" },
+        { "UTF-8 kept", "Müller,Аршавин,\xF0\x9F\x8F\x86", "[\n  [\"Müller\", \"Аршавин\", \"\xF0\x9F\x8F\x86\"]\n]\n" },
+        { "invalid UTF-8 replaced", "a\xFF,\xC3,\xED\xA0\x80", "[\n  [\"a\\ufffd\", \"\\ufffd\", \"\\ufffd\\ufffd\\ufffd\"]\n]\n" },
+    };
+    const fs::path dir = TempDir("json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(dir / "t.csv", c.text);
+        std::ostringstream out, err;
+        ASSERT_EQ(CsvToJson((dir / "t.csv").string(), out, err), 0);
+        EXPECT_EQ(out.str(), c.json);
+        EXPECT_EQ(err.str(), "");
+        // Another JSON reader reads the same rows back.
+        const nlohmann::json parsed = nlohmann::json::parse(out.str());
+        EXPECT_EQ(parsed.size(), CsvParser::Parse(c.text).size());
+    }
+    std::ostringstream out, err;
+    EXPECT_NE(CsvToJson((dir / "none.csv").string(), out, err), 0);
+    EXPECT_NE(err.str().find("none.csv"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(CsvToJson, EveryShippedTableReadsBackTheSame) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(shippedResources / "tables")) {
+        std::ostringstream out, err;
+        ASSERT_EQ(CsvToJson(entry.path().string(), out, err), 0);
+        EXPECT_EQ(nlohmann::json::parse(out.str()).get<CsvRows>(), CsvParser::Parse(ReadText(entry.path())))
+            << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace tl
