@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/Params.h"
 #include "data/QuestionTables.h"
 
 namespace tl {
@@ -80,26 +81,29 @@ struct OpponentsTable {
     static constexpr CsvColumn<Row> Columns[] = { { "id", &Row::id }, { "name", &Row::name }, { "code", &Row::code } };
 };
 
+constexpr int opponentsSize = 220;
+
 const std::array<std::string_view, 7> topLeagueLanguages = { "en", "de", "ru", "fr", "es", "pt", "it" };
 
 std::vector<TableSpec> TableSpecs() {
     // Winners repeat in the history tables, so there the season or year is
     // what must not repeat; their answers come from the members tables.
     std::vector<TableSpec> specs = {
-        Spec<PlayersTable>(365, { 1 }),
-        Spec<ClubsTable>(120, { 1 }),
-        Spec<ComboTable>(61, { 1 }),
-        Spec<CountryTable>(20, { 1 }),
-        Spec<StadiumTable>(34, { 1 }),
-        Spec<UefaTable>(65, { 1 }),
-        Spec<UefaMembersTable>(34, { 1 }),
-        Spec<FifaTable>(21, { 1 }),
-        Spec<GoldenBallTable>(64, { 1 }),
-        Spec<GoldenBallMembersTable>(44, { 1 }),
-        Spec<OpponentsTable>(220, { 1 }),
+        Spec<PlayersTable>(Params::maxPlayers, { 1 }),
+        Spec<ClubsTable>(Params::maxClubs, { 1 }),
+        Spec<ComboTable>(Params::maxCombo, { 1 }),
+        Spec<CountryTable>(Params::maxCountry, { 1 }),
+        Spec<StadiumTable>(Params::maxStadium, { 1 }),
+        Spec<UefaTable>(Params::maxUefa, { 1 }),
+        Spec<UefaMembersTable>(Params::maxUefaMembers, { 1 }),
+        Spec<FifaTable>(Params::maxFifa, { 1 }),
+        Spec<GoldenBallTable>(Params::maxGoldenBall, { 1 }),
+        Spec<GoldenBallMembersTable>(Params::maxGoldenMembers, { 1 }),
+        // The tournament's simulated opponents: name and flag code.
+        Spec<OpponentsTable>(opponentsSize, { 1 }),
     };
     for (std::string_view language : topLeagueLanguages)
-        specs.push_back(Spec<TopLeagueTable>(180, {}, 1, "top_league_" + std::string(language)));
+        specs.push_back(Spec<TopLeagueTable>(Params::maxTopLeague, {}, 1, "top_league_" + std::string(language)));
     return specs;
 }
 
