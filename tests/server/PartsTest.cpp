@@ -1,0 +1,132 @@
+// The service's parts on their own: input checks, addresses, limits, storage.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "TestServer.h"
+#include "server/ClientAddress.h"
+#include "server/GeoLocator.h"
+#include "server/RateLimiter.h"
+#include "server/Sqlite.h"
+#include "server/SqliteStorage.h"
+#include "server/Validation.h"
+
+namespace tl::server::test {
+namespace {
+
+TEST(Validation, EmailForms) {
+    for (const char* good : {"a@b.co", "aB3dE6gH9jK@touchline.example", "o'brien+tag@mail.example.com", "x_y.z@sub-domain.example"})
+        EXPECT_TRUE(IsValidEmail(good)) << good;
+    for (const char* bad : {"", "plain", "@example.com", "a@", "a@b", "a@@b.com", "a b@c.com", "a@b..com", "a@-b.com",
+                            ".a@b.com", "a..b@c.com", "a@b.com ", "a@b_c.com"})
+        EXPECT_FALSE(IsValidEmail(bad)) << bad;
+    EXPECT_FALSE(IsValidEmail(std::string(65, 'a') + "@b.com"));
+}
+
+TEST(Validation, CodePoints) {
+    EXPECT_EQ(CountCodePoints("abc"), 3u);
+    EXPECT_EQ(CountCodePoints("äöü"), 3u);
+    EXPECT_EQ(CountCodePoints("\xF0\x9F\x98\x80"), 1u); // one emoji, four bytes
+    EXPECT_FALSE(CountCodePoints("\xC0\xAF"));           // overlong '/'
+    EXPECT_FALSE(CountCodePoints("\xED\xA0\x80"));       // a surrogate
+    EXPECT_FALSE(CountCodePoints("\xE2\x82"));           // cut short
+    EXPECT_TRUE(IsValidPassword("123456"));
+    EXPECT_FALSE(IsValidPassword("12345"));
+    EXPECT_TRUE(IsValidPassword(std::string(100, 'p')));
+    EXPECT_FALSE(IsValidPassword(std::string(101, 'p')));
+}
+
+TEST(ClientAddress, PrivateRanges) {
+    for (const char* local : {"127.0.0.1", "10.2.3.4", "172.16.0.1", "172.31.255.255", "192.168.1.1", "169.254.0.9", "100.64.0.1",
+                              "::1", "fd00::1", "fe80::1", "::ffff:192.168.0.1", "garbage"})
+        EXPECT_TRUE(IsPrivateOrLoopback(local)) << local;
+    for (const char* publicAddress : {"8.8.8.8", "172.32.0.1", "2001:4860:4860::8888", "::ffff:8.8.8.8"})
+        EXPECT_FALSE(IsPrivateOrLoopback(publicAddress)) << publicAddress;
+}
+
+TEST(ClientAddress, ForwardedForOnlyFromTrustedProxies) {
+    const std::vector<std::string> proxies = {"10.0.0.1", "192.168.0.0/16"};
+    EXPECT_EQ(ResolveClientAddress("203.0.113.5", "8.8.8.8", proxies), "203.0.113.5") << "untrusted peer";
+    EXPECT_EQ(ResolveClientAddress("10.0.0.1", "8.8.8.8", proxies), "8.8.8.8");
+    EXPECT_EQ(ResolveClientAddress("10.0.0.1", "1.1.1.1, 8.8.8.8, 192.168.3.3", proxies), "8.8.8.8") << "chain of proxies";
+    EXPECT_EQ(ResolveClientAddress("10.0.0.1", "", proxies), "10.0.0.1");
+    EXPECT_EQ(ResolveClientAddress("10.0.0.1", "not-an-address", proxies), "10.0.0.1");
+    EXPECT_EQ(ResolveClientAddress("10.0.0.2", "8.8.8.8", proxies), "10.0.0.2");
+    EXPECT_TRUE(AddressMatches("2001:db8::5", "2001:db8::/32"));
+    EXPECT_FALSE(AddressMatches("2001:db9::5", "2001:db8::/32"));
+    EXPECT_FALSE(AddressMatches("10.0.0.1", "10.0.0.0/99"));
+}
+
+TEST(RateLimiter, BucketRefillsOverTime) {
+    RateLimiter limiter(2, 6); // two at once, one more every ten seconds
+    EXPECT_EQ(limiter.TryAcquire("a", 0), 0);
+    EXPECT_EQ(limiter.TryAcquire("a", 0), 0);
+    EXPECT_EQ(limiter.TryAcquire("a", 0), 10);
+    EXPECT_EQ(limiter.TryAcquire("b", 0), 0);
+    EXPECT_EQ(limiter.TryAcquire("a", 9'000), 1);
+    EXPECT_EQ(limiter.TryAcquire("a", 10'000), 0);
+    RateLimiter off(0, 0);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(off.TryAcquire("a", 0), 0);
+}
+
+TEST(GeoLocator, CountriesAndContinents) {
+    auto germany = GeoLocator::ForCountry("de");
+    ASSERT_TRUE(germany);
+    EXPECT_EQ(germany->countryCode, "DE");
+    EXPECT_EQ(germany->continentCode, "EU");
+    EXPECT_FALSE(GeoLocator::ForCountry("ZZ"));
+    EXPECT_FALSE(GeoLocator::ForCountry(""));
+    std::string error;
+    auto geo = GeoLocator::Open(GeoLocator::DebianDatabase, &error);
+    if (!geo) GTEST_SKIP() << error;
+    auto google = geo->Lookup("8.8.8.8");
+    ASSERT_TRUE(google);
+    EXPECT_EQ(google->countryCode, "US");
+    EXPECT_FALSE(geo->Lookup("not an address"));
+    EXPECT_FALSE(GeoLocator::Open("/nonexistent.dat", &error));
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    std::string dir = MakeTempDir();
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(StorageTest, TopReadsWalkTheRankingIndex) {
+    auto storage = SqliteStorage::Open(dir + "/s.db", false);
+    ASSERT_TRUE(storage) << storage.Error().message;
+    std::string plan = (*storage)->ExplainLeaderboardQuery();
+    EXPECT_NE(plan.find("statistics_ranking"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "no sort of the whole board: " << plan;
+}
+
+TEST_F(StorageTest, SchemaIsVersionedAndNewerSchemasAreRefused) {
+    {
+        auto storage = SqliteStorage::Open(dir + "/s.db", false);
+        ASSERT_TRUE(storage);
+        NewPlayer player{"ABCDEF0123456789", "x@example.com", "", "", "hash", 1, std::nullopt};
+        ASSERT_TRUE((*storage)->CreatePlayer(player));
+        auto again = (*storage)->CreatePlayer(player);
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.Error().kind, StorageErrorKind::EmailTaken);
+    }
+    {
+        auto reopened = SqliteStorage::Open(dir + "/s.db", false);
+        ASSERT_TRUE(reopened);
+        auto found = (*reopened)->FindPlayerByEmail("X@EXAMPLE.COM");
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(*found);
+        EXPECT_EQ((*found)->playFabId, "ABCDEF0123456789");
+    }
+    std::string error;
+    auto raw = SqliteConnection::Open(dir + "/s.db", false, &error);
+    ASSERT_TRUE(raw) << error;
+    ASSERT_TRUE(raw->Exec("PRAGMA user_version=" + std::to_string(SqliteStorage::SchemaVersion() + 1)));
+    raw.reset();
+    auto refused = SqliteStorage::Open(dir + "/s.db", false);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Error().message.find("newer"), std::string::npos);
+}
+
+} // namespace
+} // namespace tl::server::test

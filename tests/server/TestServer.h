@@ -1,0 +1,131 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "server/Clock.h"
+#include "server/Log.h"
+#include "server/Server.h"
+
+namespace tl::server::test {
+
+using nlohmann::json;
+
+inline std::string MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "touchline-server-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+struct Reply {
+    int status = 0;
+    json body;
+    std::string raw;
+    httplib::Headers headers;
+
+    std::string Error() const { return body.value("error", ""); }
+    int ErrorCode() const { return body.value("errorCode", 0); }
+    const json& Data() const { return body.at("data"); }
+};
+
+// A touchline-server on 127.0.0.1 and a free port, with its own database,
+// a hand-driven clock and passwords hashed at the lowest cost.
+class ServerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    ServerOptions options;
+    std::unique_ptr<Server> server;
+    std::string dir;
+
+    void SetUp() override {
+        SetLogQuiet(true);
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        options.dbPath = dir + "/server.db";
+        options.titleId = "A1B2C";
+        options.clock = clock;
+        options.passwordOpsLimit = 1;   // Argon2id's minimum: tests need speed, not strength
+        options.passwordMemLimit = 8192;
+        options.durableWrites = false;
+        options.workerThreads = 16;
+        options.loginBurst = options.loginPerMinute = 0; // limits off, except where a test is about them
+        options.registerBurst = options.registerPerMinute = 0;
+        Configure(options);
+        StartServer();
+    }
+
+    void TearDown() override {
+        if (server) server->Stop();
+        std::filesystem::remove_all(dir);
+    }
+
+    virtual void Configure(ServerOptions&) {}
+
+    void StartServer() {
+        std::string error;
+        server = Server::Start(options, &error);
+        ASSERT_TRUE(server) << error;
+    }
+
+    Reply PostRaw(const std::string& operation, const std::string& body, const std::string& ticket = "",
+                  httplib::Headers extra = {}, const std::string& contentType = "application/json") {
+        httplib::Client client("127.0.0.1", server->Port());
+        if (!ticket.empty()) extra.emplace("X-Authorization", ticket);
+        auto result = client.Post(("/Client/" + operation).c_str(), extra, body, contentType.c_str());
+        Reply reply;
+        if (!result) return reply;
+        reply.status = result->status;
+        reply.raw = result->body;
+        reply.headers = result->headers;
+        reply.body = json::parse(result->body, nullptr, false);
+        return reply;
+    }
+
+    Reply Post(const std::string& operation, const json& body, const std::string& ticket = "",
+               httplib::Headers extra = {}) {
+        return PostRaw(operation, body.dump(), ticket, std::move(extra));
+    }
+
+    // Registers as the game does: e-mail and password only.
+    Reply Register(const std::string& email, const std::string& password = "Pa55wordPa55wd") {
+        return Post("RegisterPlayFabUser", json{{"TitleId", options.titleId},
+                                                {"Email", email},
+                                                {"Password", password},
+                                                {"RequireBothUsernameAndEmail", false}});
+    }
+
+    struct Player {
+        std::string playFabId, ticket;
+    };
+
+    Player NewPlayer(const std::string& email, const std::string& displayName = "") {
+        Reply reply = Register(email);
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+        if (reply.status != 200) return {};
+        Player player{reply.Data().at("PlayFabId"), reply.Data().at("SessionTicket")};
+        if (!displayName.empty()) {
+            Reply named = Post("UpdateUserTitleDisplayName", json{{"DisplayName", displayName}}, player.ticket);
+            EXPECT_EQ(named.status, 200) << named.raw;
+        }
+        return player;
+    }
+
+    Reply Leaderboard(const std::string& ticket, const std::string& statistic, int start = 0, int count = 40) {
+        return Post("GetLeaderboard", json{{"StatisticName", statistic},
+                                           {"StartPosition", start},
+                                           {"MaxResultsCount", count},
+                                           {"ProfileConstraints",
+                                            {{"ShowDisplayName", true}, {"ShowLocations", true}, {"ShowAvatarUrl", true}}}},
+                    ticket);
+    }
+};
+
+} // namespace tl::server::test
