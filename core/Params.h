@@ -1,0 +1,109 @@
+#pragma once
+#include <string>
+
+namespace tl {
+
+// The game state shared by the controllers. It lives as long as the process
+// and survives reloads of the main scene; only a restart resets it. The
+// fields that must outlive a restart are mirrored in the preference store by
+// the screens that change them.
+struct Params {
+    // Life count of a new player and the count the lives countdown restores.
+    static constexpr int startLives = 10;
+
+    // Player resources: every change is written through to "Lives", "Money", "Hints".
+    static inline int lives = 0;
+    static inline int money = 0;
+    static inline int hints = 0;
+
+    // Prices and rewards.
+    static inline int rewardClassicMode = 3;
+    static inline int restoreLivesCost = 100;
+    static inline int hintFiftyCost = 50;
+    static inline int joeHintCost = 20;
+    static inline int topLeaguePrizeMoney = 30;
+    static inline int topLeaguePrizeHints = 1;
+    static inline int topLeaguePrizeLives = 1;
+    static inline int topLeagueRevive = 20;
+    static inline int expertImproveCost_1 = 50;
+    static inline int expertImproveCost_2 = 100;
+    static inline int expertImproveCost_3 = 200;
+    static inline int expertImproveCost_4 = 300;
+    static inline int expertImproveCost_5 = 500;
+    static inline int expertImproveCost_6 = 800;
+    static inline int shopLivesCost = 150;
+    static inline int shopHintCost = 150;
+
+    // Question table sizes: the rows the question generators draw from.
+    static inline int maxPlayers = 365;
+    static inline int maxClubs = 120;
+    static inline int maxCombo = 61;
+    static inline int maxUniform = 25;
+    static inline int maxCountry = 20;
+    static inline int maxStadium = 34;
+    static inline int maxUefa = 65;
+    static inline int maxFifa = 21;
+    static inline int maxGoldenBall = 64;
+    static inline int maxUefaMembers = 34;
+    static inline int maxGoldenMembers = 44;
+    static inline int maxTopLeague = 180;
+
+    // The question on screen.
+    static inline int currentMode = 0;
+    static inline int currentCorrectIndex = 0;
+    static inline bool guess = false;
+
+    // Progress.
+    static inline int currentLeague = 0;
+    static inline int currentBalls = 0;
+    static inline int needBalls = 0;
+    static inline bool isNewLeague = false;
+    static inline bool isTimer = false;
+    static inline int progressTask_1 = 0;
+    static inline int progressTask_2 = 0;
+    static inline int dailyRewardDay = 0;
+
+    // The running tournament.
+    static inline int tournamentRound = 1;
+    static inline int tournamentQuestion = 0;
+    static inline std::string tournamentBotName;
+    static inline int tournamentBotFlag = 0;
+    static inline int tournamentBotScore = 0;
+    static inline float tournamentPlayerScore = 0;
+    static inline int correctTournamentAnswer = 0;
+    static inline bool playerAnswered = false;
+    static inline bool tournamentBotAnswered = false;
+    static inline bool isTournamentWin = false;
+    static inline bool isTournamentEnd = false;
+    static inline int tournamentPlayerCount = 32;
+
+    // Top League.
+    static inline int correctTopLeagueAnswer = 0;
+
+    // Offers, rewarded videos, settings.
+    static inline int offerCounter = 0;
+    static inline int ruletkaOfferCount = 0;
+    static inline int adsPlacement = 0;
+    static inline bool isVibroOn = false;
+
+    // Reminder texts, by device language.
+    static inline std::string push_1_EN = "New questions are waiting for you!";
+    static inline std::string push_2_EN = "New matches are waiting for you!";
+    static inline std::string push_1_PT = "Tem novas perguntas à sua espera!";
+    static inline std::string push_2_PT = "Novos fósforos estão à tua espera!";
+    static inline std::string push_1_ES = "¡Te esperan nuevas preguntas!";
+    static inline std::string push_2_ES = "¡Nuevos partidos te están esperando!";
+    static inline std::string push_1_DE = "Neue Fragen warten auf dich!";
+    static inline std::string push_2_DE = "Neue Spiele warten auf Sie!";
+    static inline std::string push_1_IT = "Le nuove domande ti aspettano!";
+    static inline std::string push_2_IT = "Nuove partite ti aspettano!";
+    static inline std::string push_1_RU = "Новые вопросы ждут тебя!";
+    static inline std::string push_2_RU = "Новые матчи ждут тебя!";
+
+    // Makes every field reachable by name ("Params.lives") for tests and the test driver.
+    static void RegisterFields();
+    // Back to the values a fresh process starts with (for tests).
+    static void ResetToInitial();
+};
+
+}  // namespace tl

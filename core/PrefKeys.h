@@ -1,0 +1,48 @@
+#pragma once
+#include <string_view>
+
+namespace tl::PrefKeys {
+
+// Every key the game keeps in the preference store. Integer keys read with a
+// default; "presence" keys are only tested with has-key (the value is 1).
+inline constexpr std::string_view Lives = "Lives";                    // int, default Params::startLives
+inline constexpr std::string_view Money = "Money";                    // int, default 0
+inline constexpr std::string_view Hints = "Hints";                    // int, default 5
+inline constexpr std::string_view League = "League";                  // int 0..14, default 0
+inline constexpr std::string_view CurrentBalls = "currentBalls";      // int, default 0
+inline constexpr std::string_view LeagueProgress = "leagueProgress";  // float 0..1, default 0
+inline constexpr std::string_view ProgressTask_1 = "progressTask_1";  // int, default 0
+inline constexpr std::string_view ProgressTask_2 = "progressTask_2";  // int, default 0
+inline constexpr std::string_view ProgressTask_3 = "progressTask_3";  // int, only ever deleted
+inline constexpr std::string_view TaskCompleted_1 = "taskCompleted_1";  // presence
+inline constexpr std::string_view TaskCompleted_2 = "taskCompleted_2";  // presence
+inline constexpr std::string_view TaskCompleted_3 = "taskCompleted_3";  // presence
+inline constexpr std::string_view CompletedTaskCount = "completedTaskCount";  // int, default 0
+inline constexpr std::string_view TournamentWins = "tournamentWins";  // int, default 0
+inline constexpr std::string_view Stage = "Stage";                    // int, default 1
+inline constexpr std::string_view TopLeagueLevel = "TopLeagueLevel";  // int, default 1
+inline constexpr std::string_view ExpertPlayers = "expert_players";   // int 0..6, default 0
+inline constexpr std::string_view ExpertClubs = "expert_clubs";       // int 0..6, default 0
+inline constexpr std::string_view ExpertPuzzle = "expert_puzzle";     // int 0..6, default 0
+inline constexpr std::string_view ExpertStadium = "expert_stadium";   // int 0..6, default 0
+inline constexpr std::string_view Time = "Time";                      // string: stored moment
+inline constexpr std::string_view SecLeft = "SecLeft";                // string: seconds as a real
+inline constexpr std::string_view DailyRewardTime = "DailyRewardTime";        // string: stored moment
+inline constexpr std::string_view DailyRewardSecLeft = "DailyRewardSecLeft";  // string: seconds
+inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";  // int, default 0
+inline constexpr std::string_view SoundOff = "soundOff";              // presence
+inline constexpr std::string_view VibroOff = "vibroOff";              // presence
+inline constexpr std::string_view SaveLanguage = "SaveLanguage";      // string: language name
+inline constexpr std::string_view GdprAccept = "gdpr_accept";         // int 1
+inline constexpr std::string_view GdprOn = "gdpr_on";                 // int 1
+inline constexpr std::string_view Registered = "Registered";          // presence
+inline constexpr std::string_view Email = "Email";                    // string
+inline constexpr std::string_view Password = "password";              // kept in protected storage, not here
+inline constexpr std::string_view PlayerName = "PlayerName";          // string
+inline constexpr std::string_view LoginType = "LOGIN_TYPE";           // int, default 0
+inline constexpr std::string_view Id = "id";                          // string: backend player id
+inline constexpr std::string_view CountryCode = "countryCode";        // string: two-letter code
+inline constexpr std::string_view LastSentRatingClassic = "pf_last_sent_rating_classic";        // int
+inline constexpr std::string_view LastSentRatingTournaments = "pf_last_sent_rating_tournaments";  // int
+
+}  // namespace tl::PrefKeys

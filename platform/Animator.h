@@ -1,0 +1,73 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+namespace tl {
+
+enum class Ease { Linear, In, Out, InOut, Back, Bounce };
+enum class TweenProperty { Scale, OffsetX, OffsetY, Rotation, Alpha, TintR, TintG, TintB };
+
+// One animated property: keys spread evenly over the clip.
+struct Track {
+    TweenProperty property;
+    std::vector<float> keys;
+    float Sample(float t01, Ease ease) const;
+};
+
+// A small tween clip.
+struct Clip {
+    std::string name;
+    float duration = 0.3f;
+    Ease ease = Ease::Out;
+    bool loop = false;
+    std::vector<Track> tracks;
+    // Writes the clip's pose at time t (seconds) onto `pose`.
+    void Apply(Pose& pose, float t) const;
+};
+
+// Plays clips by trigger name on its object's pose, in game time.
+class Animator : public Component {
+public:
+    std::map<std::string, Clip, std::less<>> clips;
+    // Trigger the clip of that name; an unknown trigger does nothing.
+    void SetTrigger(std::string_view trigger);
+    std::string Playing() const { return _playing; }
+    void Stop();
+    std::unique_ptr<Component> Clone() const override;
+
+protected:
+    void OnFrame() override;
+
+private:
+    std::string _playing;
+    float _time = 0;
+};
+
+// A looping (or one-shot) animation that plays while enabled and can be
+// reset to its first pose: rays turning, a button pulsing.
+class Animation : public Component {
+public:
+    Clip clip;
+    bool enabled = true;
+    void Enable() { enabled = true; }
+    void Disable() { enabled = false; }
+    void ResetToFirstPose();
+    float Time() const { return _time; }
+    std::unique_ptr<Component> Clone() const override;
+
+protected:
+    void OnFrame() override;
+
+private:
+    float _time = 0;
+};
+
+// Copies an effect template under a parent (taking the parent's coordinates)
+// and removes the copy after `lifetime` seconds.
+Object* SpawnEffect(const Object* effectTemplate, Object* parent, double lifetime);
+
+}  // namespace tl

@@ -1,0 +1,414 @@
+#include "platform/App.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Component.h"
+#include "platform/Device.h"
+#include "platform/Draw.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/TestDriver.h"
+
+namespace tl {
+namespace {
+
+constexpr Vec2 Reference{1080, 1920};
+
+struct AppState {
+    AppOptions options;
+    std::string dataDir;
+    bool quitRequested = false;
+    bool quitNotified = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    uint64_t lastFingerprint = 0;
+    bool forceRedraw = true;
+    float viewScale = 0.5f;
+    Vec2 viewOffset{0, 0};
+    int refreshRate = 60;
+    bool vsync = false;
+};
+
+AppState& S() {
+    static AppState s;
+    return s;
+}
+
+std::vector<std::string> ResourceDirs() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("TOUCHLINE_RESOURCES")) {
+        std::string all = env;
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t colon = all.find(':', start);
+            std::string part = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!part.empty())
+                dirs.push_back(part);
+            if (colon == std::string::npos)
+                break;
+            start = colon + 1;
+        }
+    }
+    std::string built = TOUCHLINE_RESOURCE_DIRS;
+    size_t start = 0;
+    while (start <= built.size()) {
+        size_t semi = built.find(':', start);
+        std::string part = built.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        if (!part.empty())
+            dirs.push_back(part);
+        if (semi == std::string::npos)
+            break;
+        start = semi + 1;
+    }
+    return dirs;
+}
+
+void UpdateViewport() {
+    auto& s = S();
+    if (!s.renderer)
+        return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    if (w <= 0 || h <= 0)
+        return;
+    // The 9:16 canvas letterboxed into the window, sharp on HiDPI screens.
+    float scale = std::min(float(w) / Reference.x, float(h) / Reference.y);
+    s.viewScale = scale;
+    s.viewOffset = {(float(w) - Reference.x * scale) / 2, (float(h) - Reference.y * scale) / 2};
+    s.painter->SetViewport(scale, s.viewOffset);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    Device::SetScreen(w, h, ww > 0 ? 96.0f * float(w) / float(ww) : 96.0f);
+    s.forceRedraw = true;
+}
+
+Vec2 ToCanvas(float outX, float outY) {
+    auto& s = S();
+    return {(outX - s.viewOffset.x) / s.viewScale, (outY - s.viewOffset.y) / s.viewScale};
+}
+
+// Window coordinates (points) to output pixels.
+Vec2 WindowToOutput(int x, int y) {
+    auto& s = S();
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+    return {float(x) * float(ow) / float(std::max(ww, 1)), float(y) * float(oh) / float(std::max(wh, 1))};
+}
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_1: case SDLK_KP_1: return Key::Digit1;
+        case SDLK_2: case SDLK_KP_2: return Key::Digit2;
+        case SDLK_3: case SDLK_KP_3: return Key::Digit3;
+        case SDLK_4: case SDLK_KP_4: return Key::Digit4;
+        case SDLK_h: return Key::H;
+        case SDLK_e: return Key::E;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        default: return Key::Other;
+    }
+}
+
+void PollEvents() {
+    auto& s = S();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: s.quitRequested = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: App::NotifyFocus(false); App::NotifyPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: App::NotifyPause(false); App::NotifyFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: App::NotifyFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: App::NotifyFocus(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateViewport(); break;
+                    case SDL_WINDOWEVENT_EXPOSED: s.forceRedraw = true; break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Vec2 o = WindowToOutput(e.button.x, e.button.y);
+                    Input::PointerDown(ToCanvas(o.x, o.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Vec2 o = WindowToOutput(e.button.x, e.button.y);
+                    Input::PointerUp(ToCanvas(o.x, o.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat)
+                    Input::KeyDown(MapKey(e.key.keysym.sym));
+                break;
+            case SDL_TEXTINPUT: Input::TextTyped(e.text.text); break;
+            default: break;
+        }
+    }
+    // Text entry only while a text input is being edited.
+    bool wantText = Input::FocusedInput() != nullptr;
+    if (wantText != bool(SDL_IsTextInputActive())) {
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+void Render() {
+    auto& s = S();
+    if (!s.renderer)
+        return;
+    Rect canvas{0, 0, Reference.x, Reference.y};
+    Scene* scene = SceneManager::Active();
+    if (scene)
+        ComputeLayout(scene->Root(), canvas);
+    ComputeLayout(SceneManager::PersistentRoot(), canvas);
+    uint64_t fp = scene ? s.painter->Fingerprint(scene->Root()) : 0;
+    fp ^= s.painter->Fingerprint(SceneManager::PersistentRoot()) * 31;
+    if (!s.forceRedraw && fp == s.lastFingerprint)
+        return;  // nothing changed: keep the last frame, spare the core
+    s.lastFingerprint = fp;
+    s.forceRedraw = false;
+    s.painter->Clear(Color{0.02f, 0.04f, 0.08f, 1});
+    if (scene)
+        s.painter->DrawTree(scene->Root());
+    s.painter->DrawTree(SceneManager::PersistentRoot());
+    SDL_RenderPresent(s.renderer);
+}
+
+bool OpenWindow() {
+    auto& s = S();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    s.window = SDL_CreateWindow("Touchline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.windowWidth,
+                                s.options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+        Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(s.window, 270, 480);
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer)
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+        Log::Error(std::string("Cannot draw in the window: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        s.refreshRate = mode.refresh_rate;
+    s.painter = std::make_unique<Painter>(s.renderer);
+    UpdateViewport();
+    Log::Info(std::string("Window open, renderer ") + (info.name ? info.name : "?") + (s.vsync ? " with vsync" : ""));
+    return true;
+}
+
+void CloseWindow() {
+    auto& s = S();
+    s.painter.reset();
+    if (s.renderer)
+        SDL_DestroyRenderer(s.renderer);
+    if (s.window)
+        SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+}
+
+}  // namespace
+
+std::string App::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/touchline";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/touchline";
+    return "touchline-data";
+}
+
+bool App::Headless() { return S().options.headless; }
+const std::string& App::DataDir() { return S().dataDir; }
+Vec2 App::CanvasSize() { return Reference; }
+
+void App::NotifyPause(bool paused) {
+    SceneManager::ForEachLiveComponent([&](Component& c) { c.Pause(paused); });
+    if (paused)
+        Prefs::Save();
+}
+
+void App::NotifyFocus(bool focused) {
+    SceneManager::ForEachLiveComponent([&](Component& c) { c.Focus(focused); });
+}
+
+void App::NotifyQuit() {
+    auto& s = S();
+    if (s.quitNotified)
+        return;
+    s.quitNotified = true;
+    SceneManager::ForEachLiveComponent([](Component& c) { c.Quit(); });
+    Prefs::Save();
+}
+
+void App::RequestQuit() { S().quitRequested = true; }
+
+void App::StepFrame(double dt) {
+    GameClock::BeginFrame(dt);
+    MainThreadQueue::RunAll();
+    SceneManager::StartNewComponents();
+    SceneManager::FrameAll();
+    Scheduler::RunDue();
+    SceneManager::RemoveDestroyed();
+    SceneManager::ApplyPendingLoad();
+    // Hit-testing needs the layout even when nothing is drawn.
+    Rect canvas{0, 0, Reference.x, Reference.y};
+    if (!S().renderer) {
+        if (Scene* scene = SceneManager::Active())
+            ComputeLayout(scene->Root(), canvas);
+        ComputeLayout(SceneManager::PersistentRoot(), canvas);
+    }
+}
+
+bool App::Screenshot(const std::string& file) {
+    Scene* scene = SceneManager::Active();
+    if (!scene)
+        return false;
+    return RenderTreeToPng(scene->Root(), SceneManager::PersistentRoot(), Reference, file);
+}
+
+int App::Run(const AppOptions& options) {
+    auto& s = S();
+    s.options = options;
+    s.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(s.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "touchline: cannot use data dir %s: %s\n", s.dataDir.c_str(), ec.message().c_str());
+        return 2;
+    }
+    Log::OpenFile(s.dataDir + "/touchline.log");
+    Log::Info(std::string("Touchline ") + TOUCHLINE_VERSION + " starting, data in " + s.dataDir);
+
+    Resources::SetDirectories(ResourceDirs());
+    if (options.headless || !options.script.empty() || options.clockUnix)
+        WallClock::UseVirtual(options.clockUnix.value_or(WallClock::NowUnixSeconds()));
+    if (options.seed)
+        Random::Seed(*options.seed);
+    else
+        Random::SeedFromEntropy();
+    if (!options.language.empty())
+        Device::SetLanguage(options.language);
+
+    if (auto opened = Prefs::Open(s.dataDir + "/prefs.db"); !opened.Ok())
+        Log::Error("Preferences: " + opened.Err().message);
+
+    if (!options.headless && !OpenWindow()) {
+        CloseWindow();
+        return 2;
+    }
+    if (IMG_Init(IMG_INIT_PNG) == 0)
+        Log::Warning(std::string("Pictures: ") + IMG_GetError());
+    Audio::Open(!options.headless && !options.mute);
+
+    std::unique_ptr<TestDriver> driver;
+    if (!options.script.empty()) {
+        driver = std::make_unique<TestDriver>();
+        if (!driver->Load(options, s.dataDir)) {
+            Prefs::Close();
+            return 1;
+        }
+    }
+
+    if (onStartup)
+        onStartup(options);
+    SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
+    SceneManager::Load(options.firstScene);
+    SceneManager::ApplyPendingLoad();
+
+    int exitCode = 0;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const double fixedStep = 1.0 / 60.0;
+    int framesToRun = 0;
+    while (!s.quitRequested) {
+        if (driver) {
+            if (framesToRun == 0) {
+                auto step = driver->Continue(framesToRun);
+                if (step == TestDriver::Step::Finished) {
+                    exitCode = driver->ExitCode();
+                    break;
+                }
+            }
+            if (framesToRun > 0)
+                --framesToRun;
+        }
+        if (s.window)
+            PollEvents();
+        double dt = fixedStep;
+        if (!driver && !options.headless) {
+            auto now = clock::now();
+            dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        StepFrame(dt);
+        if (s.window) {
+            auto frameStart = clock::now();
+            Render();
+            // Pace to the frame-rate target and the display's refresh rate.
+            int target = std::max(1, std::min(GameClock::TargetFrameRate() > 0 ? GameClock::TargetFrameRate() : 60,
+                                               s.refreshRate));
+            auto budget = std::chrono::duration<double>(1.0 / target);
+            auto spent = clock::now() - frameStart;
+            if (!driver && spent < budget) {
+                int ms = int(std::chrono::duration<double, std::milli>(budget - spent).count());
+                if (ms > 0)
+                    SDL_WaitEventTimeout(nullptr, ms);
+            }
+        }
+    }
+    NotifyQuit();
+    if (driver)
+        driver->PrintTallies();
+    if (onShutdown)
+        onShutdown();
+    SceneManager::Shutdown();
+    Scheduler::Clear();
+    Audio::Close();
+    Prefs::Close();
+    CloseWindow();
+    IMG_Quit();
+    if (TTF_WasInit())
+        TTF_Quit();
+    SDL_Quit();
+    Log::Info("Touchline stopped");
+    Log::CloseFile();
+    return exitCode;
+}
+
+}  // namespace tl

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tl {
+
+// Audio playback: one source per registered sound, each on its own mixer
+// channel, and a global pause. Without an audio device (headless runs, a
+// machine without sound) everything still works and records what played.
+class Audio {
+public:
+    using SourceId = int;
+
+    static void Open(bool withDevice);
+    static void Close();
+    static bool HasDevice();
+
+    // A source for the sound resource `clip` ("sounds/correct").
+    static SourceId CreateSource(const std::string& name, const std::string& clip, float volume, float pitch, bool loop);
+    static void DestroySource(SourceId id);
+    // Plays from the start, also when already playing.
+    static void Play(SourceId id);
+    static void Stop(SourceId id);
+    static bool IsPlaying(SourceId id);
+    static void SetVolume(SourceId id, float volume);
+    static void PauseAll(bool paused);
+    static bool Paused();
+
+    // Names played since the last call of ClearPlayed (for tests).
+    static const std::vector<std::string>& Played();
+    static void ClearPlayed();
+};
+
+}  // namespace tl

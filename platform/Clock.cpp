@@ -1,0 +1,35 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+namespace tl {
+
+void GameClock::BeginFrame(double realDelta) {
+    _deltaTime = realDelta;
+    _time += realDelta * _timeScale;
+    _realtime += realDelta;
+    ++_frameCount;
+    WallClock::Tick(realDelta);
+}
+
+void GameClock::Reset() {
+    _deltaTime = 0;
+    _time = 0;
+    _realtime = 0;
+    _timeScale = 1;
+    _frameCount = 0;
+}
+
+double WallClock::NowUnixSeconds() {
+    if (_virtual)
+        return _virtualNow;
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(now).count();
+}
+
+void WallClock::UseVirtual(double startUnixSeconds) {
+    _virtual = true;
+    _virtualNow = startUnixSeconds;
+}
+
+}  // namespace tl

@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Geometry.h"
+#include "platform/Object.h"
+
+struct SDL_Renderer;
+
+namespace tl {
+
+// Places every object of a tree: its layout rectangle (canvas pixels) and
+// its world transform with the poses of it and its parents.
+void ComputeLayout(Object* root, const Rect& canvas);
+Affine WorldTransform(const Object* o);
+
+// Draws scene trees with an SDL renderer, into a window or an offscreen
+// surface: the same code for both, so a screenshot is what the window shows.
+class Painter {
+public:
+    explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Canvas pixels to output pixels: scale, then offset (letterboxing).
+    void SetViewport(float scale, Vec2 offset);
+    void Clear(Color color);
+    void DrawTree(Object* root);
+    // A cheap fingerprint of what the last DrawTree drew, to skip unchanged frames.
+    uint64_t Fingerprint(Object* root) const;
+    void DropCaches();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// Saves the tree drawn at canvas size into a PNG file (headless or not).
+bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file);
+
+}  // namespace tl

@@ -1,0 +1,154 @@
+// touchline: the game, its headless test driver and its data tools.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "core/Params.h"
+#include "platform/App.h"
+#include "platform/DateTime.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#if __has_include("data/DataCheck.h")
+#include "data/DataCheck.h"
+#define TOUCHLINE_HAS_DATA_CHECK 1
+#endif
+#if __has_include("shell/Startup.h")
+#include "shell/Startup.h"
+#define TOUCHLINE_HAS_STARTUP 1
+#endif
+
+namespace {
+
+const char* Usage =
+    "Usage: touchline [OPTIONS]\n"
+    "\n"
+    "Plays Touchline, the football trivia game, in a window.\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR       where the saved game lives (default $XDG_DATA_HOME/touchline,\n"
+    "                       or ~/.local/share/touchline)\n"
+    "  --window WxH         window size in pixels (default 540x960)\n"
+    "  --language NAME      pretend the device speaks NAME (English, German, Russian,\n"
+    "                       French, Spanish, Portuguese, Italian)\n"
+    "  --backend URL        use this game backend instead of the built-in local one\n"
+    "  --set NAME=VALUE     override a setting (also TOUCHLINE_<NAME> in the environment)\n"
+    "  --mute               no sound device\n"
+    "  --seed N             seed the random source (repeatable runs)\n"
+    "  --headless           no window and no sound, on virtual time (with --script)\n"
+    "  --script FILE        run a test script ('-' reads standard input); exit 0 when\n"
+    "                       every line held, 1 on the first failing line\n"
+    "  --clock YYYY-MM-DDTHH:MM:SS   start the virtual wall clock at this local time\n"
+    "  --check-data         check the shipped tables, texts and pictures, then exit\n"
+    "  --csv-json FILE      print what the game's CSV reader makes of FILE as JSON\n"
+    "  --version            print the version\n"
+    "  --help               this text\n";
+
+bool Next(int& i, int argc, char** argv, std::string& out) {
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "touchline: %s needs a value\n%s", argv[i], Usage);
+        return false;
+    }
+    out = argv[++i];
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tl::AppOptions options;
+    for (int i = 0; i < argc; ++i)
+        options.argv.push_back(argv[i]);
+    bool checkData = false;
+    std::string csvJson;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--help" || a == "-h") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("touchline %s\n", TOUCHLINE_VERSION);
+            return 0;
+        } else if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--mute") {
+            options.mute = true;
+        } else if (a == "--check-data") {
+            checkData = true;
+        } else if (a == "--csv-json") {
+            if (!Next(i, argc, argv, csvJson)) return 2;
+        } else if (a == "--script") {
+            if (!Next(i, argc, argv, options.script)) return 2;
+        } else if (a == "--data-dir") {
+            if (!Next(i, argc, argv, options.dataDir)) return 2;
+        } else if (a == "--language") {
+            if (!Next(i, argc, argv, options.language)) return 2;
+        } else if (a == "--backend") {
+            if (!Next(i, argc, argv, v)) return 2;
+            tl::Settings::Override("backend_url", v);
+        } else if (a == "--set") {
+            if (!Next(i, argc, argv, v)) return 2;
+            auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::fprintf(stderr, "touchline: --set needs NAME=VALUE\n");
+                return 2;
+            }
+            tl::Settings::Override(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--seed") {
+            if (!Next(i, argc, argv, v)) return 2;
+            char* end = nullptr;
+            unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+            if (!end || *end) {
+                std::fprintf(stderr, "touchline: --seed needs a whole number\n");
+                return 2;
+            }
+            options.seed = seed;
+        } else if (a == "--clock") {
+            if (!Next(i, argc, argv, v)) return 2;
+            auto moment = tl::DateTime::FromLocalIso(v);
+            if (!moment) {
+                std::fprintf(stderr, "touchline: --clock needs a local time like 2026-12-23T10:00:00\n");
+                return 2;
+            }
+            options.clockUnix = moment->ToUnixSeconds();
+        } else if (a == "--clock-unix") {
+            if (!Next(i, argc, argv, v)) return 2;
+            auto seconds = tl::TextToReal(v);
+            if (!seconds) return 2;
+            options.clockUnix = *seconds;
+        } else if (a == "--resume-state") {
+            if (!Next(i, argc, argv, options.resumeState)) return 2;
+        } else if (a == "--window") {
+            if (!Next(i, argc, argv, v)) return 2;
+            int w = 0, h = 0;
+            if (std::sscanf(v.c_str(), "%dx%d", &w, &h) != 2 || w < 100 || h < 100) {
+                std::fprintf(stderr, "touchline: --window needs WIDTHxHEIGHT\n");
+                return 2;
+            }
+            options.windowWidth = w;
+            options.windowHeight = h;
+        } else {
+            std::fprintf(stderr, "touchline: unknown option %s\n%s", a.c_str(), Usage);
+            return 2;
+        }
+    }
+#ifdef TOUCHLINE_HAS_DATA_CHECK
+    if (!csvJson.empty())
+        return tl::CsvToJson(csvJson, std::cout, std::cerr);
+    if (checkData)
+        return tl::CheckData(tl::DataCheckOptions{}, std::cout);
+#else
+    if (checkData || !csvJson.empty()) {
+        std::fprintf(stderr, "touchline: data tools are not built in\n");
+        return 2;
+    }
+#endif
+    if (options.headless && options.script.empty()) {
+        std::fprintf(stderr, "touchline: --headless needs --script\n");
+        return 2;
+    }
+#ifdef TOUCHLINE_HAS_STARTUP
+    tl::InstallStartup();
+#endif
+    return tl::App::Run(options);
+}
