@@ -72,6 +72,69 @@ CsvRows PlainSplit(std::string_view text) {
     return rows;
 }
 
+// The transition table written out once more as a plain switch, as a second
+// opinion on every input.
+CsvRows TableParse(std::string_view text) {
+    enum State { LineStart, ValueStart, Value, QuotedValue, Quote };
+    CsvRows rows;
+    std::vector<std::string> row;
+    std::string cell;
+    const auto endCell = [&] {
+        if (row.size() < 1000)
+            row.push_back(cell);
+        cell.clear();
+    };
+    const auto endRow = [&] {
+        rows.push_back(row);
+        row.clear();
+    };
+    State state = LineStart;
+    const auto endOfLine = [&] {
+        switch (state) {
+        case LineStart: endRow(); state = LineStart; break;
+        case ValueStart: case Value: case Quote: endCell(); endRow(); state = LineStart; break;
+        case QuotedValue: cell += "\r\n"; break;
+        }
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\r' || ch == '\n') {
+            endOfLine();
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        switch (state) {
+        case LineStart:
+        case ValueStart:
+            if (ch == ',') { endCell(); state = ValueStart; }
+            else if (ch == '"') state = QuotedValue;
+            else { cell += ch; state = Value; }
+            break;
+        case Value:
+            if (ch == ',') { endCell(); state = ValueStart; }
+            else { cell += ch; }
+            break;
+        case QuotedValue:
+            if (ch == '"') state = Quote;
+            else cell += ch;
+            break;
+        case Quote:
+            if (ch == ',') { endCell(); state = ValueStart; }
+            else { cell += ch; state = QuotedValue; }
+            break;
+        }
+    }
+    // The last line needs no terminator.
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n')
+        endOfLine();
+    if (!cell.empty())
+        endCell();
+    if (!row.empty())
+        endRow();
+    return rows;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
+
+    Require(TableParse(text) == rows, "the reader follows the transition table");
 
     // The instance entry with default settings reads the same.
     {
