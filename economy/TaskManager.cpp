@@ -1,0 +1,5 @@
+#include "economy/TaskManager.h"
+
+namespace tl {
+TL_CONTROLLER(TaskManager)
+}  // namespace tl

@@ -1,0 +1,99 @@
+#include "shell/AudioManager.h"
+
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+TL_CONTROLLER(AudioManager)
+TL_CONTROLLER(AudioPlay)
+
+std::vector<Sound> AudioManager::DefaultSounds() {
+    std::vector<Sound> list;
+    for (const char* name : {"music", "button", "correct", "wrong", "hint", "purchase", "ball", "coins", "goal_1",
+                             "goal_2", "goal_3", "firework", "lose", "whistle"}) {
+        Sound s;
+        s.name = name;
+        s.clip = std::string("sounds/") + name;
+        if (s.name == "music") {
+            s.loop = true;
+            s.volume = 0.45f;
+        }
+        list.push_back(s);
+    }
+    return list;
+}
+
+void AudioManager::OnCreate() {
+    // A registry brought by a later scene load removes itself; the first one
+    // keeps playing.
+    if (instance) {
+        GetObject()->Destroy();
+        return;
+    }
+    instance = Handle<AudioManager>(this, Life());
+    _registered = true;
+    SceneManager::DontDestroyOnLoad(GetObject());
+    sounds = DefaultSounds();
+    for (auto& s : sounds)
+        s.source = Audio::CreateSource(s.name, s.clip, s.volume, s.pitch, s.loop);
+    Button::clickHook = [] { PlayIfLive("button"); };
+    Operation("Play", [this](std::string_view name) { Play(name); });
+    Operation("Stop", [this](std::string_view name) { Stop(name); });
+    TL_HANDLER(PlayMusic);
+    TL_HANDLER(PlayButtonClick);
+}
+
+void AudioManager::OnStart() {
+    if (_registered)
+        PlayMusic();
+}
+
+AudioManager::~AudioManager() {
+    if (!_registered)
+        return;
+    for (auto& s : sounds)
+        Audio::DestroySource(s.source);
+}
+
+void AudioManager::Play(std::string_view sound) {
+    for (auto& s : sounds)
+        if (s.name == sound) {
+            Audio::Play(s.source);
+            return;
+        }
+    Log::Warning("Sound: " + std::string(sound) + " not found!");
+}
+
+void AudioManager::Stop(std::string_view sound) {
+    for (auto& s : sounds)
+        if (s.name == sound) {
+            Audio::Stop(s.source);
+            return;
+        }
+    Log::Warning("Sound: " + std::string(sound) + " not found!");
+}
+
+void AudioManager::PlayIfLive(std::string_view sound) {
+    if (AudioManager* a = instance.Get())
+        a->Play(sound);
+}
+
+void AudioPlay::OnCreate() {
+    Operation("PlayAudio", [this](std::string_view clip) { PlayAudio(std::string(clip)); });
+}
+
+void AudioPlay::PlayAudio(const std::string& clip) {
+    if (_source)
+        Audio::DestroySource(_source);
+    _source = Audio::CreateSource(clip, clip, 0.75f, 1.0f, false);
+    Audio::Play(_source);
+}
+
+AudioPlay::~AudioPlay() {
+    if (_source)
+        Audio::DestroySource(_source);
+}
+
+}  // namespace tl
