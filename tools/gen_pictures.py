@@ -31,9 +31,8 @@ def data_jobs(tdir, kinds):
         if "clubs" in kinds:
             jobs += [("clubs/%s" % r["id"], datapics.club(r), 512, 512) for r in clubs]
         if "kits" in kinds:
-            if len(clubs) < tables.KIT_COUNT:
-                raise tables.DataError("%s: %d rows, the kits need the first %d clubs"
-                                       % (os.path.join(tdir, "clubs.csv"), len(clubs), tables.KIT_COUNT))
+            # The first 25 clubs have kits; a shorter table (a fixture) draws what it has,
+            # check_data.py and the game's --check-data report the count.
             jobs += [("kits/%s" % r["id"], datapics.kit_picture(r), 512, 512) for r in clubs[:tables.KIT_COUNT]]
     if "players" in kinds:
         if clubs is None:

@@ -48,8 +48,10 @@ def player(row):
     ink = ink_on(p, s)
     num = row["number"]
     ns = min(150, 330 / max(1, len(num)) * 1.0)
+    if pattern not in ("plain", "sleeves"):
+        ink = "#FFFFFF"   # on a patterned shirt: white with a dark outline reads on any colour
     body.append(text(256, 470, num, ns, fill=ink, weight=900,
-                     stroke="#0B1020" if ink != "#111827" else "#FFFFFF", stroke_w=8))
+                     stroke="#0B1020" if ink != "#111827" else "#FFFFFF", stroke_w=14))
     # Texts: club at the top, position and season as pills.
     body.append(rrect(16, 14, 480, 62, 31, "#000000", 'fill-opacity="0.45"'))
     body.append(fitted(256, 57, row["club"], 440, 36, 800, fill="#FFFFFF"))
