@@ -462,6 +462,10 @@ uint64_t Prefs::ChangeCount() {
     return s.changes;
 }
 
-const std::string& Prefs::Path() { return TheState().path; }
+std::string Prefs::Path() {
+    auto& s = TheState();
+    std::lock_guard lock(s.mutex);
+    return s.path;
+}
 
 }  // namespace tl

@@ -11,7 +11,8 @@ namespace tl {
 // one SQLite file in the data dir. Every set is written through at once, so a
 // crash or a killed process loses nothing that was set. Keys are typed: a
 // key read as another type than it was set reads as the default.
-// Until Open (and after Close) the store lives in memory.
+// Until Open (and after Close) the store lives in memory. Calls are
+// serialised, so any thread may use it; the game uses it from the main thread.
 class Prefs {
 public:
     // Opens the store file, creating it when absent. A damaged or unreadable
@@ -38,7 +39,7 @@ public:
     // debug views can notice changes without polling every key.
     static uint64_t ChangeCount();
     // The path of the open store file; empty while in memory.
-    static const std::string& Path();
+    static std::string Path();
 };
 
 }  // namespace tl
