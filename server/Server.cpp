@@ -141,6 +141,8 @@ struct Server::Impl {
         http->set_write_timeout(options.writeTimeoutSeconds, 0);
         http->set_keep_alive_timeout(options.keepAliveSeconds);
         http->set_keep_alive_max_count(1000);
+        // Answers are small; without this Nagle holds each one for the peer's delayed ACK.
+        http->set_tcp_nodelay(true);
         http->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
             std::string what = "unknown exception";
             try {
