@@ -10,6 +10,7 @@
 
 #include "core/Params.h"
 #include "data/QuestionTables.h"
+#include "platform/Resources.h"
 
 namespace tl {
 namespace {
@@ -126,9 +127,27 @@ bool SpacesAtEnds(std::string_view text) {
 
 std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// The directories the game itself reads its resources from.
+std::vector<fs::path> GameResourceDirs() {
+    std::vector<fs::path> dirs(Resources::Directories().begin(), Resources::Directories().end());
+#ifdef TOUCHLINE_RESOURCE_DIRS
+    if (dirs.empty()) {
+        const std::string_view built = TOUCHLINE_RESOURCE_DIRS;
+        for (size_t start = 0; start <= built.size();) {
+            const size_t colon = std::min(built.find(':', start), built.size());
+            if (colon > start)
+                dirs.emplace_back(built.substr(start, colon - start));
+            start = colon + 1;
+        }
+    }
+#endif
+    return dirs;
+}
+
 class Checker {
 public:
-    explicit Checker(const DataCheckOptions& options) : _options(options) {}
+    explicit Checker(const DataCheckOptions& options)
+        : _options(options), _dirs(options.resourceDirs.empty() ? GameResourceDirs() : options.resourceDirs) {}
 
     std::vector<std::string> Run() {
         for (const TableSpec& spec : TableSpecs())
@@ -139,7 +158,7 @@ public:
         CheckMembers("fifa", 2, "countries", 1);
         CheckLocalization();
         if (_options.expectedPictures)
-            CheckPictures(_options.expectedPictures(_tables), _options.pictureDirs, _problems);
+            CheckPictures(_options.expectedPictures(_tables), _dirs, _problems);
         return std::move(_problems);
     }
 
@@ -152,7 +171,10 @@ private:
     }
 
     const CsvRows* Read(const std::string& file, const std::string& name) {
-        std::optional<std::string> text = ReadFile(_options.resourceDir / file);
+        std::optional<std::string> text;
+        for (const fs::path& dir : _dirs)
+            if (!text && fs::is_regular_file(dir / file))
+                text = ReadFile(dir / file);
         if (!text) {
             Problem(file, "missing or unreadable");
             return nullptr;
@@ -326,6 +348,7 @@ private:
     }
 
     const DataCheckOptions& _options;
+    const std::vector<fs::path> _dirs;
     DataTables _tables;
     std::vector<std::string> _problems;
 };

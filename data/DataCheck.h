@@ -22,10 +22,9 @@ struct ExpectedPicture {
 };
 
 struct DataCheckOptions {
-    // The folder holding tables/ and localization/.
-    std::filesystem::path resourceDir;
-    // Where pictures are looked for, in order (generated files first).
-    std::vector<std::filesystem::path> pictureDirs;
+    // Where tables/, localization/ and the pictures are looked for, in order
+    // (generated files first). Empty: the game's resource directories.
+    std::vector<std::filesystem::path> resourceDirs;
     // The pictures the rows need, from the tables read; none while unset.
     std::function<std::vector<ExpectedPicture>(const DataTables&)> expectedPictures;
 };

@@ -2,6 +2,7 @@
 // fault in a copy of it is named.
 #include "data/CsvParser.h"
 #include "data/DataCheck.h"
+#include "platform/Resources.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,9 +42,22 @@ fs::path TempDir(const std::string& name) {
 
 TEST(CheckData, ShippedDataHasNoProblem) {
     std::ostringstream out;
-    const int status = CheckData({ .resourceDir = shippedResources }, out);
+    const int status = CheckData({ .resourceDirs = { shippedResources } }, out);
     EXPECT_EQ(status, 0) << out.str();
     EXPECT_NE(out.str().find("data ok"), std::string::npos) << out.str();
+}
+
+// Without directories the check reads where the game does.
+TEST(CheckData, DefaultsToTheGameResourceDirectories) {
+    const std::vector<std::string> saved = Resources::Directories();
+    Resources::SetDirectories({ "/nonexistent", shippedResources.string() });
+    std::ostringstream out;
+    EXPECT_EQ(CheckData({}, out), 0) << out.str();
+    Resources::SetDirectories({ "/nonexistent" });
+    std::ostringstream missing;
+    EXPECT_NE(CheckData({}, missing), 0);
+    EXPECT_NE(missing.str().find("tables/players.csv: missing or unreadable\n"), std::string::npos) << missing.str();
+    Resources::SetDirectories(saved);
 }
 
 // Replaces the first occurrence of `from` in a file of the copy.
@@ -90,7 +104,7 @@ TEST(CheckData, NamesEachFault) {
             WriteText(file, text.replace(at, fault.from.size(), fault.to));
         }
         std::ostringstream out;
-        EXPECT_NE(CheckData({ .resourceDir = dir }, out), 0);
+        EXPECT_NE(CheckData({ .resourceDirs = { dir } }, out), 0);
         for (const std::string& problem : fault.problems)
             EXPECT_NE(out.str().find(problem + "\n"), std::string::npos) << "expected: " << problem << "\nprinted:\n" << out.str();
     }
@@ -116,7 +130,7 @@ TEST(CheckData, NamesGapsRepeatsAndLanguageMismatches) {
     WriteText(dir / "tables/top_league_en.csv", english);
     WriteText(dir / "tables/top_league_de.csv", german);
     std::ostringstream out;
-    EXPECT_NE(CheckData({ .resourceDir = dir }, out), 0);
+    EXPECT_NE(CheckData({ .resourceDirs = { dir } }, out), 0);
     for (const char* problem : {
              "tables/players.csv: row 6: id 5 missing (found 6)",
              "tables/players.csv: row 9: duplicate name \"P3\" (as in row 4)",
@@ -140,7 +154,7 @@ TEST(CheckData, PicturesHook) {
     EXPECT_EQ(problems, (std::vector<std::string> { "tables/players.csv: id 1: no picture players/1" }));
 
     std::ostringstream out;
-    DataCheckOptions options { .resourceDir = shippedResources, .pictureDirs = { dir } };
+    DataCheckOptions options { .resourceDirs = { shippedResources, dir } };
     options.expectedPictures = [](const DataTables& tables) {
         std::vector<ExpectedPicture> pictures;
         const CsvRows& players = tables.at("players");
