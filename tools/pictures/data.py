@@ -54,7 +54,7 @@ def player(row):
                      stroke="#0B1020" if ink != "#111827" else "#FFFFFF", stroke_w=14))
     # Texts: club at the top, position and season as pills.
     body.append(rrect(16, 14, 480, 62, 31, "#000000", 'fill-opacity="0.45"'))
-    body.append(fitted(256, 57, row["club"], 440, 36, 800, fill="#FFFFFF"))
+    body.append(fitted(256, 57, c["name"], 440, 36, 800, fill="#FFFFFF"))
     body.append(_pill(16, 90, 150, 44, row["position"], s if contrast(s, "#111827") > 1 else s, ink_on(s), 24))
     body.append(_pill(346, 90, 150, 44, row["season"], "#FFFFFF", "#111827", 24))
     return doc(S, S, "\n".join(body), defs)
