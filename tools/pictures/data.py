@@ -271,7 +271,7 @@ def _calendar(x, y, col):
 def stadium(row):
     uid = int(row["id"])
     rnd = random.Random(uid * 104729 + 7)
-    hue_cols = ["#C8102E", "#1E5BD6", "#E8A317", "#2E9E4F", "#7B3FC4", "#D2491E", "#1A9CB0", "#B8B8C8"]
+    hue_cols = ["#C8102E", "#1E5BD6", "#E8A317", "#5A6B8C", "#7B3FC4", "#D2491E", "#1A9CB0", "#B8B8C8"]
     seat = hue_cols[uid % len(hue_cols)]
     seat2 = darken(seat, 0.35)
     defs = (lin("sky", [(0, "#050B1F"), (0.6, "#12245A"), (1, "#23407E")]) +
@@ -337,7 +337,7 @@ def stadium(row):
     body.append(_pin(40, 430, "#FF5A5A"))
     body.append(fitted(72, 424, city, 420, 46, 800, fill="#FFFFFF", anchor="start"))
     body.append(_people(40, 488, "#9FD0FF"))
-    body.append(text(70, 490, group_digits(row["capacity"]), 34, fill="#FFFFFF", weight=700, anchor="start"))
+    body.append(text(76, 490, group_digits(row["capacity"]), 34, fill="#FFFFFF", weight=700, anchor="start"))
     body.append(_calendar(340, 490, "#FFFFFF"))
     body.append(text(366, 490, row["opened"], 34, fill="#FFFFFF", weight=700, anchor="start"))
     return doc(S, S, "\n".join(body), defs)
