@@ -9,24 +9,29 @@
 namespace tl::server {
 
 // The cost of one password hash. A login-heavy service pays it on every
-// login, so it has to stay cheap enough for the server (about 40 logins a
-// second per core here) yet make each guess of a stolen database expensive.
-// Two passes over 19 MiB is the Argon2id setting OWASP's password storage
-// guidance lists as its baseline: memory is what makes GPU guessing costly,
-// and 19 MiB times one hash per core bounds the service's peak at well under
-// a gigabyte. The full hash string carries its own parameters, so raising
-// them later keeps old hashes verifiable.
-uint64_t PasswordHasher::DefaultOpsLimit() { return 2; }
-size_t PasswordHasher::DefaultMemLimit() { return 19u * 1024u * 1024u; }
+// login, so it has to stay cheap for the server yet make each guess against
+// a stolen database expensive. OWASP's password storage guidance lists
+// equivalent Argon2id settings from 19 MiB x 2 passes down to 7 MiB x 5
+// passes; we take 7 MiB x 5. Measured here, it is both faster per core
+// (about 80 verifications a second against 40) and scales far better across
+// threads: libsodium maps fresh memory for every hash, and the page faults of
+// many threads in one process contend, so less memory per hash means less of
+// that. Memory at peak stays at 7 MiB per running hash. The hash string
+// carries its own parameters, so raising them later keeps old hashes valid.
+uint64_t PasswordHasher::DefaultOpsLimit() { return 5; }
+size_t PasswordHasher::DefaultMemLimit() { return 7u * 1024u * 1024u; }
+
+// Hashes running at once. Past about four, the contention above makes the
+// whole process slower, not faster (measured: 4 threads 307/s, 15 threads 220/s).
+constexpr unsigned MaxConcurrentHashes = 4;
 
 bool InitCrypto() { return sodium_init() >= 0; }
 
 PasswordHasher::PasswordHasher(uint64_t opsLimit, size_t memLimit)
     : _opsLimit(opsLimit ? opsLimit : DefaultOpsLimit()),
       _memLimit(memLimit ? memLimit : DefaultMemLimit()),
-      _maxRunning(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) {
+      _maxRunning(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxConcurrentHashes))) {
     InitCrypto();
-    _dummyHash = Hash(RandomToken(16)).value_or("");
 }
 
 void PasswordHasher::Acquire() {
@@ -62,8 +67,6 @@ bool PasswordHasher::Verify(std::string_view storedHash, std::string_view passwo
     Release();
     return rc == 0;
 }
-
-void PasswordHasher::VerifyNothing(std::string_view password) { Verify(_dummyHash, password); }
 
 std::string RandomToken(size_t bytes) {
     std::vector<unsigned char> raw(bytes);

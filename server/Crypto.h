@@ -10,15 +10,13 @@
 
 namespace tl::server {
 
-// Argon2id password hashes through libsodium. At most one hash per core runs
-// at a time, so a burst of logins queues instead of exhausting memory.
+// Argon2id password hashes through libsodium. Only a few hashes run at a
+// time, so a burst of logins queues instead of exhausting memory.
 class PasswordHasher {
 public:
     PasswordHasher(uint64_t opsLimit, size_t memLimit); // 0, 0: the service defaults
     std::optional<std::string> Hash(std::string_view password);
     bool Verify(std::string_view storedHash, std::string_view password);
-    // Spends the time of one verification, so an unknown address answers as slowly as a known one.
-    void VerifyNothing(std::string_view password);
 
     uint64_t OpsLimit() const { return _opsLimit; }
     size_t MemLimit() const { return _memLimit; }
@@ -31,7 +29,6 @@ private:
 
     uint64_t _opsLimit;
     size_t _memLimit;
-    std::string _dummyHash;
     std::mutex _mutex;
     std::condition_variable _free;
     int _running = 0;

@@ -1,7 +1,10 @@
 // touchline-server-benchtool: fills a database for the benchmarks and times password checks.
 //   seed DB PLAYERS TICKETS TICKET_FILE   players with both statistics, and open sessions
-//   hash-rate SECONDS                       Argon2id verifications per second on one core
+//   hash-rate SECONDS [THREADS [OPS MIB]]   Argon2id verifications per second (one thread: per core)
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,17 +83,21 @@ int Seed(const std::string& path, int players, int tickets, const std::string& t
     return 0;
 }
 
-int HashRate(double seconds) {
-    PasswordHasher hasher(0, 0);
+// Verifications per second over `threads` threads of one process.
+int HashRate(double seconds, int threads, uint64_t ops, size_t memMiB) {
+    PasswordHasher hasher(ops, memMiB * 1024 * 1024);
     std::string hash = hasher.Hash("bench-password").value_or("");
+    std::atomic<int> done{0};
     auto start = std::chrono::steady_clock::now();
-    int done = 0;
-    double elapsed = 0;
-    while (elapsed < seconds) {
-        if (!hasher.Verify(hash, "bench-password")) return 1;
-        ++done;
-        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds)
+                if (hasher.Verify(hash, "bench-password")) ++done;
+        });
     }
+    for (auto& worker : workers) worker.join();
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.1f\n", done / elapsed);
     return 0;
 }
@@ -101,7 +108,9 @@ int main(int argc, char** argv) {
     InitCrypto();
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "seed" && argc == 6) return Seed(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
-    if (command == "hash-rate" && argc == 3) return HashRate(std::atof(argv[2]));
-    std::fprintf(stderr, "usage: %s seed DB PLAYERS TICKETS TICKET_FILE | hash-rate SECONDS\n", argv[0]);
+    if (command == "hash-rate" && argc >= 3 && argc <= 6)
+        return HashRate(std::atof(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1, argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0,
+                        argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0);
+    std::fprintf(stderr, "usage: %s seed DB PLAYERS TICKETS TICKET_FILE | hash-rate SECONDS [THREADS [OPS MIB]]\n", argv[0]);
     return 2;
 }

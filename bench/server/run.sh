@@ -78,6 +78,6 @@ printf '%-44s %14s %10s\n' "Redis ZREVRANGE lb 0 39 WITHSCORES" "$rr_rps" "$rr_p
 printf '%-44s %14s %10s\n' "UpdatePlayerStatistics (durable)" "$st_rps" "$st_p99"
 printf '%-44s %14s %10s\n' "Redis ZADD (in memory, no persistence)" "$rz_rps" "$rz_p99"
 printf '%-44s %14s %10s\n' "LoginWithEmailAddress (all cores)" "$li_rps" "$li_p99"
-printf '%-44s %14s\n' "Argon2id verifications per core" "$hash_rate"
+printf '%-44s %14s\n' "Argon2id verifications, one core" "$hash_rate"
 python3 -c "print('leaderboard reads: %.0f%% of Redis' % (100.0 * $lb_rps / $rr_rps))"
 [ "${lb_err}${st_err}${li_err}" = "000" ] || echo "non-2xx answers: leaderboard $lb_err, statistics $st_err, login $li_err"
