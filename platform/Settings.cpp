@@ -23,6 +23,8 @@ struct Setting {
 constexpr Setting Defaults[] = {
     // The backend's title; touchline-server serves this one.
     {"backend_title_id", "TOUCHLINE", Visibility::Plain},
+    // The game backend; empty runs our own server in-process on loopback.
+    {"backend_url", "", Visibility::Plain},
     // Generated accounts: a random id followed by this suffix, and one
     // password shared by every account.
     {"account_email_suffix", "@touchline.example", Visibility::Plain},

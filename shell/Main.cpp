@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #if __has_include("data/DataCheck.h")
 #include "data/DataCheck.h"
+#include "shell/PictureCheck.h"
 #define TOUCHLINE_HAS_DATA_CHECK 1
 #endif
 #if __has_include("shell/Startup.h")
@@ -135,8 +136,11 @@ int main(int argc, char** argv) {
 #ifdef TOUCHLINE_HAS_DATA_CHECK
     if (!csvJson.empty())
         return tl::CsvToJson(csvJson, std::cout, std::cerr);
-    if (checkData)
-        return tl::CheckData(tl::DataCheckOptions{}, std::cout);
+    if (checkData) {
+        tl::DataCheckOptions check;
+        check.expectedPictures = tl::ExpectedGamePictures;
+        return tl::CheckData(check, std::cout);
+    }
 #else
     if (checkData || !csvJson.empty()) {
         std::fprintf(stderr, "touchline: data tools are not built in\n");

@@ -1,0 +1,38 @@
+#include "shell/Startup.h"
+
+#include "platform/Analytics.h"
+#include "platform/App.h"
+#include "platform/Device.h"
+#include "platform/Haptics.h"
+#include "platform/OpenUrl.h"
+#if __has_include("online/OnlineStartup.h")
+#include "online/OnlineStartup.h"
+#define TOUCHLINE_HAS_ONLINE 1
+#endif
+
+namespace tl {
+
+void InstallStartup() {
+    App::onStartup = [](const AppOptions& options) {
+        Analytics::SetFirst(std::make_unique<FileAnalytics>(App::DataDir() + "/analytics.jsonl"));
+        Analytics::SetSecond(std::make_unique<NoAnalytics>());
+        if (!options.headless) {
+            Haptics::Set(std::make_unique<DesktopHaptics>());
+            OpenUrl::Set(std::make_unique<DesktopUrlOpener>());
+            if (options.language.empty())
+                Device::SetLanguage(Device::LanguageFromEnvironment());
+        } else if (options.language.empty()) {
+            Device::SetLanguage("English");
+        }
+#ifdef TOUCHLINE_HAS_ONLINE
+        StartOnline(App::DataDir());
+#endif
+    };
+    App::onShutdown = [] {
+#ifdef TOUCHLINE_HAS_ONLINE
+        StopOnline();
+#endif
+    };
+}
+
+}  // namespace tl

@@ -1,0 +1,325 @@
+// The engine's life cycle: scene loads, delayed calls and sequences owned by
+// their objects, surviving objects, layouts, input, the clocks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/Controller.h"
+#include "platform/DateTime.h"
+#include "platform/Draw.h"
+#include "platform/Haptics.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+// A controller that records its life and owns a delayed call and a sequence.
+class ProbeManager : public Controller {
+    TL_CLASS(ProbeManager)
+public:
+    static inline std::vector<std::string> events;
+    int ticks = 0;
+    int sequenceSteps = 0;
+    void Tick() { events.push_back("tick " + GetObject()->name); }
+    Sequence Steps() {
+        for (;;) {
+            ++sequenceSteps;
+            events.push_back("step " + GetObject()->name);
+            co_await Wait(1.0);
+        }
+    }
+
+protected:
+    void OnCreate() override {
+        events.push_back("create " + GetObject()->name);
+        TL_HANDLER(Tick);
+        Field("ticks", ticks);
+    }
+    void OnStart() override {
+        events.push_back("start " + GetObject()->name);
+        Invoke(&ProbeManager::Tick, 2.0);
+        StartSequence(Steps());
+    }
+    void OnFrame() override { ++ticks; }
+};
+TL_CONTROLLER(ProbeManager)
+
+namespace {
+
+// Runs frames of 1/60 s as the headless loop does.
+void RunFrames(int n) {
+    for (int i = 0; i < n; ++i)
+        App::StepFrame(1.0 / 60.0);
+}
+
+class Engine : public testing::Test {
+protected:
+    void SetUp() override {
+        ProbeManager::events.clear();
+        Log::ClearMemory();
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        layouts["A"] = "object One\n  controller ProbeManager\nobject Two\n  controller ProbeManager\n";
+        layouts["Keep"] = "object Keeper survive\n  controller ProbeManager\n";
+        SceneManager::SetBuilder([this](const std::string& name) {
+            auto scene = std::make_unique<Scene>(name);
+            Layout::Parse(layouts[name], name, scene->Root(), scene.get());
+            return scene;
+        });
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+    }
+    void Load(const std::string& name) {
+        SceneManager::Load(name);
+        SceneManager::ApplyPendingLoad();
+    }
+    std::map<std::string, std::string> layouts;
+};
+
+TEST_F(Engine, EveryObjectIsCreatedBeforeAnyStarts) {
+    Load("A");
+    std::vector<std::string> want = {"create One", "create Two", "start One", "step One", "start Two", "step Two"};
+    EXPECT_EQ(ProbeManager::events, want);
+}
+
+TEST_F(Engine, DelayedCallsRunOnTimeInGameTime) {
+    Load("A");
+    ProbeManager::events.clear();
+    RunFrames(119);  // 1.983 s
+    EXPECT_EQ(std::count(ProbeManager::events.begin(), ProbeManager::events.end(), "tick One"), 0);
+    RunFrames(1);  // 2.0 s exactly
+    EXPECT_EQ(std::count(ProbeManager::events.begin(), ProbeManager::events.end(), "tick One"), 1);
+}
+
+TEST_F(Engine, ReloadEndsDelayedCallsAndSequencesOfTheOldScene) {
+    Load("A");
+    RunFrames(30);
+    SceneManager::Reload();
+    RunFrames(1);  // the load happens at the end of this frame
+    ProbeManager::events.clear();
+    RunFrames(100);  // past the old scene's 2 s call, short of the new one's
+    for (auto& e : ProbeManager::events)
+        EXPECT_NE(e, "tick One") << "a delayed call of the old scene ran";
+    // The new scene's sequences run once a second: one step each at 1 s.
+    EXPECT_EQ(std::count(ProbeManager::events.begin(), ProbeManager::events.end(), "step One"), 1);
+}
+
+TEST_F(Engine, ASecondCopyOfASurvivingObjectRemovesItself) {
+    Load("Keep");
+    RunFrames(1);
+    SceneManager::Load("A");
+    RunFrames(1);
+    SceneManager::Load("Keep");
+    RunFrames(2);
+    EXPECT_EQ(SceneManager::PersistentRoot()->Children().size(), 1u);
+    EXPECT_EQ(FindAll<ProbeManager>().size(), 1u);  // One and Two went with their scene, the copy removed itself
+    // The first keeper's sequence still runs.
+    ProbeManager::events.clear();
+    RunFrames(60);
+    EXPECT_EQ(std::count(ProbeManager::events.begin(), ProbeManager::events.end(), "step Keeper"), 1);
+}
+
+TEST_F(Engine, AWaitTakesAtLeastOneFrameAndStopEndsASequence) {
+    Object owner("owner");
+    int runs = 0;
+    auto body = [&runs]() -> Sequence {
+        ++runs;
+        co_await Wait(0);
+        ++runs;
+        co_await NextFrame();
+        ++runs;
+    };
+    auto handle = Scheduler::Start(owner.Life(), body());
+    EXPECT_EQ(runs, 1);
+    RunFrames(1);
+    EXPECT_EQ(runs, 2);
+    handle.Stop();
+    RunFrames(3);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(handle.Running());
+}
+
+TEST_F(Engine, TimeScaleSlowsGameTimeWaitsButNotRealtimeWaits) {
+    Object owner("owner");
+    int game = 0, real = 0;
+    Scheduler::Invoke(owner.Life(), [&] { ++game; }, 1.0);
+    Scheduler::Invoke(owner.Life(), [&] { ++real; }, 1.0, true);
+    GameClock::SetTimeScale(0.5);
+    RunFrames(61);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    RunFrames(60);
+    EXPECT_EQ(game, 1);
+    GameClock::SetTimeScale(1);
+}
+
+TEST_F(Engine, LayoutProblemsAreReportedAndTheRestLoads) {
+    Scene scene("Bad");
+    int problems = Layout::Parse(
+        "object A\n  rect anchor=nowhere\n  frobnicate 3\n  controller NoSuchManager\nobject B tag=Photo\n  text \"hi\" size=30\n",
+        "bad.layout", scene.Root(), &scene);
+    EXPECT_EQ(problems, 3);
+    EXPECT_TRUE(Log::Contains("bad.layout:3: unknown keyword frobnicate"));
+    ASSERT_NE(scene.FindPath("B"), nullptr);
+    EXPECT_EQ(scene.FindWithTag("Photo"), scene.FindPath("B"));
+    EXPECT_EQ(scene.FindPath("B")->Get<Text>()->text, "hi");
+}
+
+TEST_F(Engine, AMissingReferenceIsLoggedOnceAndStoodInFor) {
+    layouts["Bare"] = "object M\n  controller GameManager\n";
+    Load("Bare");
+    auto* gm = Find<GameManager>();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_NE(gm->canvas, nullptr);  // a stand-in, so blocking does not crash
+    gm->CanvasBlock();
+    EXPECT_TRUE(Log::Contains("Layout: no object bound to GameManager.canvas"));
+}
+
+TEST_F(Engine, RectanglesResolveAgainstTheirParent) {
+    struct Case {
+        const char* rect;
+        Rect want;
+    } cases[] = {
+        {"rect stretch", {0, 0, 1080, 1920}},
+        {"rect anchor=top pos=0,100 size=200,50", {440, 75, 200, 50}},
+        {"rect anchor=bottomright pos=-60,-60 size=100,100", {970, 1810, 100, 100}},
+        {"rect anchor=topstretch pos=0,90 size=-40,140", {20, 20, 1040, 140}},
+    };
+    for (auto& c : cases) {
+        Scene scene("R");
+        Layout::Parse(std::string("object X\n  ") + c.rect + "\n", "r", scene.Root(), &scene);
+        ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
+        EXPECT_EQ(scene.FindPath("X")->worldRect, c.want) << c.rect;
+    }
+}
+
+TEST_F(Engine, TapsReachTheTopmostInteractableButtonAndFallThroughABlockedCanvas) {
+    Scene* scene = nullptr;
+    layouts["Taps"] =
+        "object Low\n  rect stretch\n  image none\n  button on=ProbeManager.Tick\n"
+        "object Top\n  rect stretch\n  canvas\n  object Cover\n    rect stretch\n    image none\n    button on=ProbeManager.Tick\n"
+        "object Probe\n  controller ProbeManager\n";
+    Load("Taps");
+    scene = SceneManager::Active();
+    RunFrames(1);
+    ProbeManager::events.clear();
+    Input::PointerDown({500, 500});
+    Input::PointerUp({500, 500});
+    EXPECT_EQ(Input::HitTest({500, 500}), scene->FindPath("Top/Cover"));
+    scene->FindPath("Top")->Get<Canvas>()->blocksInput = true;
+    EXPECT_EQ(Input::HitTest({500, 500}), scene->FindPath("Low"));
+    EXPECT_EQ(Input::WhyNotTappable(scene->FindPath("Top/Cover")), "under a blocked canvas");
+    scene->FindPath("Low")->Get<Button>()->interactable = false;
+    EXPECT_EQ(Input::WhyNotTappable(scene->FindPath("Low")), "not interactable");
+    EXPECT_EQ(ProbeManager::events.size(), 1u);
+}
+
+TEST(Random, DrawsStayInTheHalfOpenRangeAndRepeatWithASeed) {
+    Random::Seed(7);
+    std::set<int> seen;
+    std::vector<int> first;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(2, 12);
+        ASSERT_GE(v, 2);
+        ASSERT_LT(v, 12);
+        seen.insert(v);
+        if (i < 20)
+            first.push_back(v);
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    Random::Seed(7);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Random::Range(2, 12), first[size_t(i)]);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(StoredMoments, TheKnownValueReadsBackAsThatLocalTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    auto moment = DateTime::FromBinaryText("-8584036228854775808");
+    ASSERT_TRUE(moment);
+    EXPECT_EQ(moment->ToLocalIso(), "2026-12-23T00:00:00");
+    EXPECT_EQ(DateTime::FromLocalIso("2026-12-23T00:00:00")->ToBinaryText(), "-8584036228854775808");
+    // Any moment goes there and back exactly.
+    DateTime t{639335808123456789};
+    EXPECT_EQ(DateTime::FromBinary(t.ToBinary()).utcTicks, t.utcTicks);
+    EXPECT_FALSE(DateTime::FromBinaryText("12x"));
+    EXPECT_FALSE(DateTime::FromBinaryText(""));
+}
+
+TEST(StoredMoments, RealsReadBackExactly) {
+    for (double v : {0.0, 240.0, 239.98333333333333, -0.1, 1e-300, 600.0 - 1.0 / 3.0}) {
+        auto back = TextToReal(RealToText(v));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, v);
+    }
+    EXPECT_FALSE(TextToReal("1,5"));
+}
+
+TEST(Haptics, NothingIsRequestedWhileVibrationIsOff) {
+    auto recorder = std::make_unique<RecordingHaptics>();
+    RecordingHaptics* rec = recorder.get();
+    Haptics::Set(std::move(recorder));
+    GameManager gm;
+    Params::isVibroOn = false;
+    gm.VibroLight();
+    gm.VibroMedium();
+    EXPECT_TRUE(rec->requests.empty());
+    Params::isVibroOn = true;
+    gm.VibroLight();
+    gm.VibroMedium();
+    ASSERT_EQ(rec->requests.size(), 2u);
+    EXPECT_EQ(rec->requests[0], HapticStrength::Light);
+    EXPECT_EQ(rec->requests[1], HapticStrength::Medium);
+    Params::isVibroOn = false;
+}
+
+TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
+    std::vector<std::string> dirs;
+    std::string all = TOUCHLINE_RESOURCE_DIRS;
+    for (size_t start = 0, colon; start <= all.size(); start = colon + 1) {
+        colon = all.find(':', start);
+        dirs.push_back(all.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos)
+            break;
+    }
+    Resources::SetDirectories(dirs);
+    SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
+    Load("Main");
+    RunFrames(30);
+    std::string file = (std::filesystem::temp_directory_path() / "touchline-menu-test.png").string();
+    ASSERT_TRUE(App::Screenshot(file));
+    SDL_Surface* shot = IMG_Load(file.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 1080);
+    EXPECT_EQ(shot->h, 1920);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    std::set<uint32_t> colours;
+    auto* px = static_cast<uint32_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; y += 16)
+        for (int x = 0; x < rgba->w; x += 16)
+            colours.insert(px[y * (rgba->pitch / 4) + x]);
+    EXPECT_GT(colours.size(), 50u) << "the menu drew (nearly) nothing";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace tl
