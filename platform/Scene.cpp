@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -159,12 +160,15 @@ void SceneManager::ApplyPendingLoad() {
         Log::Error("No scene builder set; cannot load " + name);
         return;
     }
+    auto started = std::chrono::steady_clock::now();
     m.active = m.builder(name);
     if (!m.active) {
         Log::Error("Scene " + name + " could not be built");
         m.active = std::make_unique<Scene>(name);
     }
     StartNewComponents();
+    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    Log::Info("Scene " + name + " ready in " + std::to_string(int(ms * 1000) / 1000.0).substr(0, 6) + " ms");
 }
 
 void SceneManager::RemoveDestroyed() {

@@ -1,0 +1,80 @@
+// The shipped tables hang together the way the questions need: every answer
+// a question can give is in the pool its wrong answers come from, or stands
+// deliberately outside it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "data/CsvParser.h"
+
+namespace tl {
+namespace {
+
+std::vector<std::vector<std::string>> Table(const std::string& name) {
+    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/resources/tables/" + name + ".csv", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto rows = CsvParser::Parse(ss.str());
+    if (!rows.empty())
+        rows.erase(rows.begin());  // the header
+    return rows;
+}
+
+std::set<std::string> Column(const std::string& table, size_t column) {
+    std::set<std::string> out;
+    for (auto& row : Table(table))
+        if (row.size() > column)
+            out.insert(row[column]);
+    return out;
+}
+
+TEST(TableFacts, EveryWinnerIsInItsAnswerPool) {
+    struct Case {
+        const char* winners;
+        size_t winnerColumn;
+        const char* pool;
+        size_t poolColumn;
+    } cases[] = {
+        {"fifa", 2, "countries", 1},
+        {"uefa", 2, "uefa_members", 1},
+        {"golden_ball", 2, "golden_ball_members", 1},
+    };
+    for (auto& c : cases) {
+        auto pool = Column(c.pool, c.poolColumn);
+        for (auto& w : Column(c.winners, c.winnerColumn))
+            EXPECT_TRUE(pool.count(w)) << w << " won (" << c.winners << ") but is not in " << c.pool;
+    }
+    // Each golden ball member won at least once: the pool is exactly the winners.
+    EXPECT_EQ(Column("golden_ball", 2), Column("golden_ball_members", 1));
+}
+
+TEST(TableFacts, PlayersAndClubsCountriesAreInTheCountryTableOrDeliberatelyOutside) {
+    // National teams and club countries that the 20 answer countries leave out:
+    // a question about them still has four different answers, its right one
+    // simply never comes up as a wrong answer elsewhere.
+    const std::set<std::string> outside = {
+        "Algeria", "Australia", "Bosnia and Herzegovina", "Cameroon", "Canada", "Chile", "Czech Republic",
+        "Denmark", "Egypt", "Finland", "Gabon", "Georgia", "Greece", "Hungary", "Iran", "Ivory Coast", "Jamaica",
+        "Japan", "Liberia", "Mali", "Morocco", "Nigeria", "Northern Ireland", "Norway", "Paraguay", "Peru",
+        "Republic of Ireland", "Romania", "Saudi Arabia", "Senegal", "Serbia", "Slovakia", "Slovenia",
+        "South Africa", "South Korea", "Soviet Union", "Switzerland", "United States", "Wales"};
+    auto countries = Column("countries", 1);
+    for (auto& c : Column("players", 3))
+        EXPECT_TRUE(countries.count(c) || outside.count(c)) << "player country " << c;
+    for (auto& c : Column("clubs", 2))
+        EXPECT_TRUE(countries.count(c) || outside.count(c)) << "club country " << c;
+    for (auto& c : outside)
+        EXPECT_FALSE(countries.count(c)) << c << " is in the country table now: take it off the outside list";
+}
+
+TEST(TableFacts, EveryPlayersClubIsAClubOfTheTable) {
+    // The picture of a player is drawn in his club's colours.
+    auto clubs = Column("clubs", 1);
+    for (auto& c : Column("players", 2))
+        EXPECT_TRUE(clubs.count(c)) << "club " << c;
+}
+
+}  // namespace
+}  // namespace tl
