@@ -1,0 +1,375 @@
+#include "economy/ResultManager.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "economy/LeaguesManager.h"
+#include "economy/OfferManager.h"
+#include "menu/MenuManager.h"
+#include "modes/classic/ModeClassicManager.h"
+#include "online/PostToLeaderboard.h"
+#include "platform/Analytics.h"
+#include "platform/Animator.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "shell/AudioManager.h"
+#include "shell/GoogleInAppReview.h"
+
+namespace tl {
+
+TL_CONTROLLER(ResultManager)
+
+namespace {
+
+// Replays the "show" clips and one-shot animations of an effect and its parts.
+void Replay(Object* o) {
+    if (!o)
+        return;
+    if (auto* animator = o->Get<Animator>())
+        animator->SetTrigger("show");
+    for (auto& c : o->Components())
+        if (auto* a = dynamic_cast<Animation*>(c.get()); a && !a->clip.loop)
+            a->ResetToFirstPose();
+    for (auto& child : o->Children())
+        Replay(child.get());
+}
+
+void ShowAndReplay(Object* o) {
+    if (!o)
+        return;
+    o->Show();
+    Replay(o);
+}
+
+void Show(Object* o) {
+    if (o)
+        o->Show();
+}
+
+void Hide(Object* o) {
+    if (o)
+        o->Hide();
+}
+
+bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
+
+// The menu's operations, reached through the live menu.
+void Menu(std::string_view operation) {
+    if (Controller* menu = FindController("MenuManager"))
+        menu->Call(operation);
+}
+
+void ChooseNextQuestion() {
+    if (auto* classic = Find<ModeClassicManager>())
+        classic->ChooseMode();
+}
+
+}  // namespace
+
+std::string ResultManager::ParamsForReport::ToJson() const {
+    Json j = Json::object();
+    j["name"] = name;
+    j["index"] = index;
+    return j.dump();
+}
+
+std::string ResultManager::ReportEventName(int questionKind) {
+    switch (questionKind) {
+        case 1: return "Report mistake player name";
+        case 2: return "Report mistake club";
+        case 3: return "Report mistake player name";
+        case 4: return "Report mistake combo";
+        case 6: return "Report mistake player country";
+        default: return {};
+    }
+}
+
+void ResultManager::OnCreate() {
+    if (auto c = Color::Parse(Setting("correctColor")))
+        correctColor = *c;
+    if (auto c = Color::Parse(Setting("wrongColor")))
+        wrongColor = *c;
+    Bind(title, "title");
+    Bind(nextBtn, "nextBtn");
+    Bind(restartBtn, "restartBtn");
+    Bind(backBtn, "backBtn");
+    Bind(rewardObj, "rewardObj");
+    Bind(progressObj, "progressObj");
+    Bind(livesObj, "livesObj");
+    Bind(completeObj, "completeObj");
+    Bind(failObj, "failObj");
+    Bind(lives, "lives");
+    Bind(progressBar, "progressBar");
+    Bind(newLeagueWindow, "newLeagueWindow");
+    Bind(confetiFX, "confetiFX");
+    Bind(confetiFXSmall, "confetiFXSmall");
+    Bind(rateUs, "rateUs");
+    Bind(SocialNetwork, "SocialNetwork");
+    Bind(offerScreen, "offerScreen");
+    Bind(thanksObj, "thanksObj");
+    Bind(reportObj, "reportObj");
+    Bind(reportScreen, "reportScreen");
+    Bind(progressLeagueImg, "progressLeagueImg");
+    Bind(progressLeagueName, "progressLeagueName");
+    Bind(coinsFlyFX, "coinsFlyFX");
+    Bind(resultScreen, "resultScreen");
+    Field("currentLeagueProgressCount", currentLeagueProgressCount);
+    Field("targetLeagueProgressCount", targetLeagueProgressCount);
+    TL_HANDLER(ShowResult);
+    TL_HANDLER(SendToAppmetricaBalls);
+    TL_HANDLER(ShowLeagueProgress);
+    TL_HANDLER(AddMoney);
+    TL_HANDLER(CheckOffer);
+    TL_HANDLER(ShowOfferScreen);
+    TL_HANDLER(Continue);
+    TL_HANDLER(Restart);
+    TL_HANDLER(BackMenu);
+    TL_HANDLER(ShowNewLeagueScreen);
+    TL_HANDLER(ShowReport);
+    TL_HANDLER(SendReport);
+    TL_HANDLER(CloseReport);
+    Input::AddKeyHandler(Life(), [this](Key k) { return OnKey(int(k)); });
+}
+
+// Enter takes the screen's main button, Esc its way back; the window on top answers.
+bool ResultManager::OnKey(int key) {
+    Key k = Key(key);
+    if (k != Key::Enter && k != Key::Escape)
+        return false;
+    if (Visible(newLeagueWindow)) {
+        Continue();
+        return true;
+    }
+    if (Visible(reportScreen)) {
+        if (k == Key::Escape)
+            CloseReport();
+        else if (Visible(reportObj))
+            SendReport();
+        return true;
+    }
+    if (!Visible(resultScreen))
+        return false;
+    if (k == Key::Escape) {
+        if (!Visible(backBtn))
+            return false;
+        BackMenu();
+    } else if (Visible(nextBtn)) {
+        CheckOffer();
+    } else if (Visible(restartBtn)) {
+        Restart();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ResultManager::ShowResult() {
+    if (auto* game = Find<GameManager>())
+        game->CanvasUnBlock();
+    Hide(reportScreen);
+    if (!Params::guess) {
+        Hide(nextBtn);
+        Show(restartBtn);
+        Hide(completeObj);
+        Hide(progressObj);
+        Show(failObj);
+        Replay(failObj);
+        if (title) {
+            title->SetKey("key_result_fail");
+            title->color = wrongColor;
+        }
+        Hide(rewardObj);
+        ShowAndReplay(livesObj);
+        if (lives)
+            lives->text = std::to_string(Params::lives);
+        Hide(confetiFXSmall);
+        AudioManager::PlayIfLive("whistle");
+        return;
+    }
+
+    Show(nextBtn);
+    Hide(restartBtn);
+    ShowAndReplay(completeObj);
+    Hide(failObj);
+    Show(progressObj);
+    if (title) {
+        title->SetKey("key_result_complete");
+        title->color = correctColor;
+    }
+    ShowAndReplay(rewardObj);
+    Hide(livesObj);
+    ShowAndReplay(confetiFXSmall);
+    AudioManager::PlayIfLive("ball");
+    SendToAppmetricaBalls();
+    switch (Random::Range(0, 3)) {
+        case 0: AudioManager::PlayIfLive("goal_1"); break;
+        case 1: AudioManager::PlayIfLive("goal_2"); break;
+        default: AudioManager::PlayIfLive("goal_3"); break;
+    }
+    Params::currentBalls += 1;
+    Prefs::SetInt(PrefKeys::CurrentBalls, Params::currentBalls);
+    if (auto* post = Find<PostToLeaderboard>())
+        post->PostValueOnLeaderboard(Params::currentBalls, false);
+    // Task 1 counts every right answer, also after it was claimed.
+    Params::progressTask_1 = Prefs::GetInt(PrefKeys::ProgressTask_1, 0) + 1;
+    Prefs::SetInt(PrefKeys::ProgressTask_1, Params::progressTask_1);
+    AudioManager::PlayIfLive("coins");
+    Invoke(&ResultManager::AddMoney, 2.1);
+    ShowLeagueProgress();
+}
+
+void ResultManager::SendToAppmetricaBalls() { Analytics::First().ProfileIncrement("Player Balls", 1); }
+
+void ResultManager::AddMoney() {
+    Params::money += Params::rewardClassicMode;
+    Prefs::SetInt(PrefKeys::Money, Params::money);
+    if (coinsFlyFX && rewardObj)
+        SpawnEffect(coinsFlyFX, coinsFlyFX->Parent() ? coinsFlyFX->Parent() : rewardObj, 1.2);
+}
+
+void ResultManager::ShowLeagueProgress() {
+    _fill.Stop();
+    if (Params::currentLeague > LeaguesManager::LastLeague - 1) {
+        Hide(progressObj);
+        return;
+    }
+    if (progressLeagueImg)
+        progressLeagueImg->picture = LeaguesManager::Cup(Params::currentLeague);
+    if (progressLeagueName)
+        progressLeagueName->SetKey(std::string(LeaguesManager::NameKey(Params::currentLeague)));
+    // In 32-bit floats, as the ladder counts: ten steps of 1/10 reach 1.0000001,
+    // twelve steps of 1/12 stay just below 1.
+    int need = Params::needBalls > 0 ? Params::needBalls : 1;
+    currentLeagueProgressCount = float(Prefs::GetFloat(PrefKeys::LeagueProgress, 0.0));
+    float step = 1.0f / float(need);
+    targetLeagueProgressCount = currentLeagueProgressCount + step;
+    // Stored at once: leaving before the bar has filled loses nothing, and a
+    // fill still running when the new-league window resets the progress
+    // cannot write its old target over the reset.
+    Prefs::SetFloat(PrefKeys::LeagueProgress, double(targetLeagueProgressCount));
+    if (progressBar)
+        progressBar->fillAmount = std::clamp(currentLeagueProgressCount, 0.0f, 1.0f);
+    _fill = StartSequence(FillBar(currentLeagueProgressCount, targetLeagueProgressCount));
+    if (targetLeagueProgressCount >= 1.0f)
+        Params::isNewLeague = true;
+}
+
+Sequence ResultManager::FillBar(float from, float to) {
+    co_await Wait(2.2);
+    const double duration = 0.5;
+    double t = 0;
+    if (progressBar)
+        progressBar->fillAmount = std::clamp(from, 0.0f, 1.0f);
+    for (;;) {
+        co_await NextFrame();
+        t += GameClock::DeltaTime();
+        if (t > duration)
+            break;
+        float k = float(std::clamp(t / duration, 0.0, 1.0));
+        if (progressBar)
+            progressBar->fillAmount = std::clamp(from + k * (to - from), 0.0f, 1.0f);
+    }
+    if (progressBar)
+        progressBar->fillAmount = std::clamp(to, 0.0f, 1.0f);
+}
+
+void ResultManager::CheckOffer() {
+    if (Params::isTimer) {
+        Menu("ShowTimer");
+        return;
+    }
+    ShowOfferScreen();
+}
+
+void ResultManager::ShowOfferScreen() {
+    Params::offerCounter += 1;
+    if (Params::offerCounter == 8) {
+        if (auto* offers = Find<OfferManager>())
+            offers->ShowOffer(1);
+        Params::offerCounter = 0;
+        return;
+    }
+    Continue();
+}
+
+void ResultManager::Continue() {
+    if (Params::isNewLeague) {
+        ShowNewLeagueScreen();
+        return;
+    }
+    Hide(newLeagueWindow);
+    Hide(confetiFX);
+    Menu("StartGame");
+    ChooseNextQuestion();
+    Params::guess = false;
+}
+
+void ResultManager::Restart() {
+    Menu("StartGame");
+    ChooseNextQuestion();
+    Params::guess = false;
+}
+
+void ResultManager::BackMenu() {
+    if (Params::isNewLeague) {
+        ShowNewLeagueScreen();
+        return;
+    }
+    Menu("BackMenu");
+}
+
+void ResultManager::ShowNewLeagueScreen() {
+    ShowAndReplay(newLeagueWindow);
+    Params::isNewLeague = false;
+    // The last league is never left, whatever the stored progress says.
+    int league = std::min(Prefs::GetInt(PrefKeys::League, 0) + 1, LeaguesManager::LastLeague);
+    Params::currentLeague = league;
+    Prefs::SetInt(PrefKeys::League, league);
+    if (auto* leagues = Find<LeaguesManager>()) {
+        leagues->ShowLeague();
+        // The new league counts its own balls from its first answer on.
+        Params::needBalls = leagues->NeedBallsOf(league);
+    }
+    ShowAndReplay(confetiFX);
+    AudioManager::PlayIfLive("firework");
+    AudioManager::PlayIfLive("goal_3");
+    currentLeagueProgressCount = 0;
+    Prefs::SetFloat(PrefKeys::LeagueProgress, 0.0);
+    if (auto* review = Find<GoogleInAppReview>())
+        review->RatingRequest();
+}
+
+void ResultManager::ShowReport() {
+    Hide(thanksObj);
+    Show(reportObj);
+    ShowAndReplay(reportScreen);
+}
+
+void ResultManager::SendReport() {
+    Show(thanksObj);
+    Replay(thanksObj);
+    Hide(reportObj);
+    Invoke(&ResultManager::CloseReport, 2.0);
+    std::string event = ReportEventName(Params::currentMode);
+    if (Params::currentMode == 1 || Params::currentMode == 2)
+        Log::Info("report " + std::to_string(Params::currentCorrectIndex));
+    if (event.empty())
+        return;
+    ParamsForReport report{.name = {}, .index = Params::currentCorrectIndex};
+    Analytics::First().Event(event, ParseJson(report.ToJson()).value_or(Json::object()));
+}
+
+void ResultManager::CloseReport() {
+    Hide(thanksObj);
+    Show(reportObj);
+    Hide(reportScreen);
+}
+
+}  // namespace tl
