@@ -1,23 +1,250 @@
 #include "menu/MenuManager.h"
 
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "economy/OfferManager.h"
+#include "economy/TaskManager.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/OpenUrl.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "platform/Settings.h"
+#include "shell/AudioManager.h"
 
 namespace tl {
 
 TL_CONTROLLER(MenuManager)
 
+namespace {
+
+void Show(Object* o) {
+    if (o)
+        o->Show();
+}
+
+void Hide(Object* o) {
+    if (o)
+        o->Hide();
+}
+
+bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
+
+void Trigger(Animator* animator, std::string_view trigger) {
+    if (animator)
+        animator->SetTrigger(trigger);
+}
+
+// Reaches a screen of another mode by its class name; false when that screen
+// is not part of the scene (yet).
+bool CallLive(std::string_view className, std::string_view operation) {
+    Controller* c = FindController(className);
+    return c && c->Call(operation);
+}
+
+}  // namespace
+
 void MenuManager::OnCreate() {
     GameClock::SetTargetFrameRate(600);
     Bind(mainScreen, "mainScreen");
+    Bind(gameScreen, "gameScreen");
+    Bind(resultScreen, "resultScreen");
     Bind(timerScreen, "timerScreen");
+    Bind(gdprScreen, "gdprScreen");
+    Bind(taskScreen, "taskScreen");
+    Bind(mainScreenAnim, "mainScreenAnim");
+    Bind(gameScreenAnim, "gameScreenAnim");
+    Bind(resultScreenAnim, "resultScreenAnim");
+    Bind(canvasClassic, "canvasClassic");
+    Bind(canvasTournament, "canvasTournament");
+    Bind(canvasTopLeague, "canvasTopLeague");
+    Bind(menu_1, "menu_1");
+    Bind(menu_2, "menu_2");
+    Bind(settingsBtn, "settingsBtn");
+    Bind(backBtn, "backBtn");
+    Bind(comingSoonScreen, "comingSoonScreen");
+    // The classic canvas is the screen that holds the menu.
+    if (!canvasClassic && mainScreen)
+        canvasClassic = mainScreen->Parent();
+
+    TL_HANDLER(StartGame);
+    TL_HANDLER(ShowResultScreen);
+    TL_HANDLER(BackMenu);
+    TL_HANDLER(IdleMenu);
+    TL_HANDLER(ShowModesMenu);
     TL_HANDLER(ShowTimer);
+    TL_HANDLER(StartTournament);
+    TL_HANDLER(StartTopLeague);
+    TL_HANDLER(BackFromTournament);
+    TL_HANDLER(BackFromTopLeague);
+    TL_HANDLER(ShowOfferAfterTournament);
+    TL_HANDLER(OpenPrivacy);
+    TL_HANDLER(Accept);
+    TL_HANDLER(ShowComingSoon);
+    TL_HANDLER(ClosePanels);
+
+    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+}
+
+void MenuManager::OnStart() {
+    // Consent is asked once; the panel stays until it is given.
+    if (gdprScreen)
+        gdprScreen->SetActive(!Prefs::HasKey(PrefKeys::GdprAccept));
+
+    // A won or drawn round reloads the scene to play the next one.
+    if (Params::isTournamentWin && !Params::isTournamentEnd) {
+        StartTournament();
+        return;
+    }
+    Params::isTournamentEnd = false;
+    Trigger(mainScreenAnim, "show");
+    ShowOfferAfterTournament();
+}
+
+void MenuManager::StartGame() {
+    Hide(mainScreen);
+    Hide(resultScreen);
+    Show(gameScreen);
+    Trigger(gameScreenAnim, "show");
+}
+
+void MenuManager::ShowResultScreen() {
+    Show(resultScreen);
+    Hide(gameScreen);
+    if (!CallLive("ResultManager", "ShowResult"))
+        Log::WarningOnce("Menu: no result screen to fill");
+    Trigger(resultScreenAnim, "show");
+}
+
+void MenuManager::BackMenu() {
+    Show(mainScreen);
+    Hide(gameScreen);
+    Hide(resultScreen);
+    IdleMenu();
+    CallLive("ModeClassicManager", "ChooseMode");
+    // Ten answers finish the first task: the chest panel shows its reward.
+    if (Params::progressTask_1 > 9) {
+        Show(taskScreen);
+        if (auto* tasks = Find<TaskManager>()) {
+            tasks->CheskTasksStatus();
+            tasks->CheckChestStatus();
+        }
+    }
+}
+
+void MenuManager::IdleMenu() {
+    Show(settingsBtn);
+    Show(menu_1);
+    Hide(backBtn);
+    Hide(menu_2);
+    if (Params::isTimer)
+        ShowTimer();
+}
+
+void MenuManager::ShowModesMenu() {
+    Hide(settingsBtn);
+    Hide(menu_1);
+    Show(backBtn);
+    Show(menu_2);
+    if (menu_2)
+        Trigger(menu_2->Get<Animator>(), "show");
 }
 
 void MenuManager::ShowTimer() {
-    if (mainScreen)
-        mainScreen->Hide();
-    if (timerScreen)
-        timerScreen->Show();
+    Hide(canvasTopLeague);
+    Show(canvasClassic);
+    Show(timerScreen);
+    Hide(mainScreen);
+    Hide(gameScreen);
+    Hide(resultScreen);
+    AudioManager::PlayIfLive("lose");
+}
+
+void MenuManager::StartTournament() {
+    // Until the tournament's screens are part of the scene, the mode is announced.
+    if (!FindController("TournamentManager")) {
+        ShowComingSoon();
+        return;
+    }
+    Hide(canvasClassic);
+    Show(canvasTournament);
+    CallLive("TournamentManager", "ShowLoading");
+}
+
+void MenuManager::StartTopLeague() {
+    if (!FindController("TopLeagueManager")) {
+        ShowComingSoon();
+        return;
+    }
+    Hide(canvasClassic);
+    Show(canvasTopLeague);
+    CallLive("TopLeagueManager", "ShowCurrentProgress");
+}
+
+void MenuManager::BackFromTournament() {
+    Hide(canvasTournament);
+    Params::tournamentBotScore = 0;
+    Params::tournamentPlayerScore = 0;
+    Params::tournamentPlayerCount = 32;
+    SceneManager::Load("Main");
+}
+
+void MenuManager::BackFromTopLeague() {
+    Hide(canvasTopLeague);
+    Prefs::SetInt(PrefKeys::Stage, 1);
+    SceneManager::Load("Main");
+}
+
+void MenuManager::ShowOfferAfterTournament() {
+    // The further the last tournament went, the better the offer after it.
+    int offer = 0;
+    switch (Params::tournamentRound) {
+        case 2:
+        case 3: offer = 4; break;
+        case 4:
+        case 5: offer = 5; break;
+        default: return;
+    }
+    if (auto* offers = Find<OfferManager>())
+        offers->ShowOffer(offer);
+    Params::tournamentRound = 1;
+}
+
+void MenuManager::OpenPrivacy() { OpenUrl::Open(Settings::Get("privacy_url")); }
+
+void MenuManager::Accept() {
+    Prefs::SetInt(PrefKeys::GdprAccept, 1);
+    Prefs::SetInt(PrefKeys::GdprOn, 1);
+    Hide(gdprScreen);
+}
+
+void MenuManager::ShowComingSoon() { Show(comingSoonScreen); }
+
+void MenuManager::ClosePanels() {
+    Hide(comingSoonScreen);
+    Hide(taskScreen);
+}
+
+bool MenuManager::OnKey(Key key) {
+    // The consent panel covers everything until it is answered.
+    if (Visible(gdprScreen))
+        return true;
+    if (key == Key::Escape) {
+        if (Visible(comingSoonScreen) || Visible(taskScreen)) {
+            ClosePanels();
+            return true;
+        }
+        if (Visible(menu_2)) {
+            IdleMenu();
+            return true;
+        }
+        return false;
+    }
+    if (key == Key::Enter && Visible(menu_1) && !Visible(comingSoonScreen) && !Visible(taskScreen)) {
+        ShowModesMenu();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tl

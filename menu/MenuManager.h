@@ -1,19 +1,59 @@
 #pragma once
+#include "platform/Animator.h"
 #include "platform/Controller.h"
+#include "platform/Input.h"
 
 namespace tl {
 
-// Switches between the screens of the main scene. For now the main menu and
-// the lives countdown; the modes come with their screens.
+// Switches between the screens of the main scene: the main menu with its two
+// pages, the classic game and result screens, the lives countdown, the
+// privacy consent panel and the three mode canvases. When the scene starts it
+// either goes on with a tournament in progress or shows the menu, followed by
+// an offer that depends on how far the last tournament went.
 class MenuManager : public Controller {
     TL_CLASS(MenuManager)
 public:
     Object* mainScreen = nullptr;
+    Object* gameScreen = nullptr;
+    Object* resultScreen = nullptr;
     Object* timerScreen = nullptr;
+    Object* gdprScreen = nullptr;
+    Object* taskScreen = nullptr;
+    Animator* mainScreenAnim = nullptr;
+    Animator* gameScreenAnim = nullptr;
+    Animator* resultScreenAnim = nullptr;
+    Object* canvasClassic = nullptr;
+    Object* canvasTournament = nullptr;
+    Object* canvasTopLeague = nullptr;
+    Object* menu_1 = nullptr;
+    Object* menu_2 = nullptr;
+    Object* settingsBtn = nullptr;
+    Object* backBtn = nullptr;
+    // Stands in for the screens that are not built yet.
+    Object* comingSoonScreen = nullptr;
+
+    void StartGame();
+    void ShowResultScreen();
+    void BackMenu();
+    void IdleMenu();
+    void ShowModesMenu();
     void ShowTimer();
+    void StartTournament();
+    void StartTopLeague();
+    void BackFromTournament();
+    void BackFromTopLeague();
+    void ShowOfferAfterTournament();
+    void OpenPrivacy();
+    void Accept();
+    void ShowComingSoon();
+    void ClosePanels();
 
 protected:
     void OnCreate() override;
+    void OnStart() override;
+
+private:
+    bool OnKey(Key key);
 };
 
 }  // namespace tl
