@@ -1,22 +1,98 @@
 #include "online/PostToLeaderboard.h"
 
+#include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/Handle.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+
 namespace tl {
 
 TL_CONTROLLER(PostToLeaderboard)
 
 void PostToLeaderboard::OnCreate() {
-    Field("lastClassic", lastClassic);
-    Field("lastTournament", lastTournament);
+    if (auto interval = Setting("minPostIntervalSeconds"); !interval.empty())
+        minPostIntervalSeconds = std::atoi(interval.c_str());
+    Field("minPostIntervalSeconds", minPostIntervalSeconds);
+    Field("_lastPostClassicTs", _lastPostClassicTs);
+    Field("_lastPostTournamentsTs", _lastPostTournamentsTs);
+    Field("_lastClassicScore", _lastClassicScore);
+    Field("_lastTournamentsScore", _lastTournamentsScore);
+    // For the test driver: "call PostToLeaderboard.PostValueOnLeaderboard 12".
+    Operation("PostValueOnLeaderboard", [this](std::string_view arg) {
+        PostValueOnLeaderboard(std::atoi(std::string(arg).c_str()), false);
+    });
+    Operation("PostValueOnLeaderboardTournament", [this](std::string_view arg) {
+        PostValueOnLeaderboardTournament(std::atoi(std::string(arg).c_str()), false);
+    });
 }
 
-void PostToLeaderboard::PostValueOnLeaderboard(int score, bool) {
-    if (score > lastClassic)
-        lastClassic = score;
+void PostToLeaderboard::PostValueOnLeaderboard(int score, bool refresh) {
+    PostStat("rating_classic", score, refresh, false);
 }
 
-void PostToLeaderboard::PostValueOnLeaderboardTournament(int score, bool) {
-    if (score > lastTournament)
-        lastTournament = score;
+void PostToLeaderboard::PostValueOnLeaderboardTournament(int score, bool refresh) {
+    PostStat("rating_tournaments", score, refresh, true);
+}
+
+void PostToLeaderboard::PostStat(const std::string& statName, int score, bool refresh, bool isTournament) {
+    double lastTs = isTournament ? _lastPostTournamentsTs : _lastPostClassicTs;
+    int cached = Prefs::GetInt(isTournament ? PP_LAST_TOUR : PP_LAST_CLASSIC,
+                               isTournament ? _lastTournamentsScore : _lastClassicScore);
+    if (!refresh) {
+        // The throttle comes first: a better value inside the interval is dropped too.
+        if (GameClock::RealtimeSinceStartup() - lastTs < minPostIntervalSeconds) {
+            Log::Info("PF " + statName + ": throttled");
+            return;
+        }
+        if (cached >= score) {
+            Log::Info("PF " + statName + ": skip (no improvement) cached=" + std::to_string(cached) +
+                      " new=" + std::to_string(score));
+            return;
+        }
+    }
+    if (Backend::Get().IsClientLoggedIn())
+        DoPost(statName, score, isTournament);
+    else
+        StartSequence(WaitAndPost(statName, score, refresh, isTournament));
+}
+
+Sequence PostToLeaderboard::WaitAndPost(std::string statName, int score, bool, bool isTournament) {
+    double start = GameClock::RealtimeSinceStartup();
+    while (!Backend::Get().IsClientLoggedIn() && GameClock::RealtimeSinceStartup() - start < LoginWaitSeconds)
+        co_await NextFrame();
+    if (Backend::Get().IsClientLoggedIn())
+        DoPost(statName, score, isTournament);
+    else
+        Log::Warning("PF " + statName + ": not logged in, skip post");
+}
+
+void PostToLeaderboard::DoPost(const std::string& statName, int score, bool isTournament) {
+    Json request = {{"Statistics", Json::array({{{"StatisticName", statName}, {"Value", score}}})}};
+    Handle<PostToLeaderboard> self(this, Life());
+    Backend::Get().Call("UpdatePlayerStatistics", std::move(request),
+                        [self, statName, score, isTournament](const BackendReply& reply) {
+                            if (!reply.ok) {
+                                Log::Error(reply.error.Report());
+                                return;
+                            }
+                            // The backend holds the value now: the cache says so even when
+                            // the scene was reloaded meanwhile.
+                            Prefs::SetInt(isTournament ? PP_LAST_TOUR : PP_LAST_CLASSIC, score);
+                            Prefs::Save();
+                            PostToLeaderboard* post = self.Get();
+                            if (!post)
+                                return;
+                            Log::Info("PF " + statName + ": score posted " + std::to_string(score));
+                            double now = GameClock::RealtimeSinceStartup();
+                            if (isTournament) {
+                                post->_lastPostTournamentsTs = now;
+                                post->_lastTournamentsScore = score;
+                            } else {
+                                post->_lastPostClassicTs = now;
+                                post->_lastClassicScore = score;
+                            }
+                        });
 }
 
 }  // namespace tl

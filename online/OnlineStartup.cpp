@@ -1,0 +1,45 @@
+#include "online/OnlineStartup.h"
+
+#include "core/PrefKeys.h"
+#include "platform/App.h"
+#include "platform/Backend.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+
+namespace tl {
+
+void StartOnline(const std::string& dataDir) {
+    // Headless runs (tests, tools) never touch the desktop's keyring.
+    SecretStore::Install(dataDir, !App::Headless());
+    // An older save kept the password with the preferences: move it.
+    if (Prefs::HasKey(PrefKeys::Password)) {
+        std::string old = Prefs::GetString(PrefKeys::Password);
+        if (SecretStore::Get().Set(PrefKeys::Password, old).Ok()) {
+            Prefs::DeleteKey(PrefKeys::Password);
+            Prefs::Save();
+            Log::Info("Secrets: password moved out of the preferences");
+        }
+    }
+    std::string url = Settings::Get("backend_url");
+    if (url.empty())
+        url = EmbeddedBackend::Start(dataDir);
+    if (url.empty()) {
+        Backend::Set(nullptr);
+        return;
+    }
+    Log::Info("Backend: " + url);
+    HttpBackendOptions options;
+    options.baseUrl = url;
+    Backend::Set(std::make_unique<HttpBackend>(options));
+}
+
+void StopOnline() {
+    // The client first, so no call is in flight when the server goes.
+    Backend::Set(nullptr);
+    EmbeddedBackend::Stop();
+}
+
+}  // namespace tl

@@ -1,0 +1,78 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Controller.h"
+#include "platform/Json.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+class UILeaderboardItem;
+
+// The player's online account: a generated account registered on the first
+// start and logged into on later ones, the display name, the country, and
+// the two leaderboard views.
+class PlayFabManager : public Controller {
+    TL_CLASS(PlayFabManager)
+public:
+    static constexpr std::string_view EMAIL_ACCOUNT = "Email";
+    static constexpr std::string_view PASSWORD = "password";
+    static constexpr std::string_view LOGIN_MODE = "LOGIN_TYPE";
+    static constexpr std::string_view LEADERBOARD_STRING = "rating_classic";
+    static constexpr std::string_view TOURNAMENT_LEADERBOARD_STRING = "rating_tournaments";
+    static constexpr std::string_view CONTESTANT = "Player";
+    static std::string PLAYFAB_GAMEID();
+
+    TextInput* inputName = nullptr;
+    std::vector<Button*> loginItems;
+    std::vector<Button*> logoutItems;
+    Object* loaderName = nullptr;
+    std::string playerID;
+    bool _initLoginStarted = false;
+
+    // The leaderboard view.
+    Object* leaderboardPanel = nullptr;
+    Object* loadingLeaderboard = nullptr;
+    Object* unavailableLeaderboard = nullptr;  // shown when the backend could not answer
+    Text* valueHead = nullptr;                  // "Balls" or "Wins" above the values
+    std::vector<UILeaderboardItem*> lstLeader;
+    Picture defaultAvatar{"flags/0"};
+    static inline std::vector<Json> leaderboardItems;
+
+    void AfterLoginSteps(bool login);
+    void EnsureLoggedIn();
+    void LoginWithEmail(bool firstTime);
+    void ValidateNewAccountCreation();
+    void GeneratePlayerName();
+    void GeneratePlayerID();
+    void ContinueSignUp();
+    void UpdateName(std::string_view unused);
+    void GetCountryCode(const std::string& playFabId);
+    void SendToAppmetricaName();
+    void InitNLogin() {}
+    static int LoginMode();
+    static void SetLoginMode(int mode);
+
+    void ShowLeaderboard();
+    void ShowTournamentLeaderboard();
+    void HideLeaderboard();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    void AskLeaderboard(std::string_view statistic);
+    void FillLeaderboard(const Json& entries);
+    void CollectLeaderboardRows();
+    void OnSessionLost();
+    Handle<PlayFabManager> Self() { return Handle<PlayFabManager>(this, Life()); }
+    Object* OrStandIn(Object* bound, const char* name);
+    bool _reloginStarted = false;
+    std::vector<std::unique_ptr<Object>> _standIns;
+};
+
+}  // namespace tl

@@ -1,0 +1,57 @@
+#include "online/ProfileManager.h"
+
+#include <string>
+
+#include "core/PrefKeys.h"
+#include "economy/LeaguesManager.h"
+#include "online/UILeaderboardItem.h"
+#include "platform/Localization.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+
+namespace tl {
+
+TL_CONTROLLER(ProfileManager)
+
+void ProfileManager::OnCreate() {
+    Bind(profileScreen, "profileScreen");
+    Bind(cup, "cup");
+    Bind(leagueName, "leagueName");
+    Bind(balls, "balls");
+    Bind(tournamentWins, "tournamentWins");
+    Bind(flag, "flag");
+    TL_HANDLER(ShowProfile);
+    TL_HANDLER(HideProfile);
+    TL_HANDLER(CheckProfile);
+}
+
+void ProfileManager::OnStart() {
+    leaguesManager = Find<LeaguesManager>();
+    CheckProfile();
+}
+
+void ProfileManager::CheckProfile() {
+    int league = LeaguesManager::ShownIndex(Prefs::GetInt(PrefKeys::League, 0));
+    if (leaguesManager && size_t(league) < leaguesManager->league.size())
+        cup->picture = leaguesManager->league[size_t(league)];
+    else
+        cup->picture = LeaguesManager::Cup(league);
+    balls->text = std::to_string(Prefs::GetInt(PrefKeys::CurrentBalls, 0));
+    tournamentWins->text = std::to_string(Prefs::GetInt(PrefKeys::TournamentWins, 0));
+    leagueName->SetKey(std::string(LeaguesManager::NameKey(league)));
+    // The country comes with the first login after the account's creation.
+    std::string country = Prefs::GetString(PrefKeys::CountryCode);
+    flag->picture = UILeaderboardItem::FlagOf(country.empty() ? "0" : country);
+}
+
+void ProfileManager::ShowProfile() {
+    if (profileScreen)
+        profileScreen->Show();
+}
+
+void ProfileManager::HideProfile() {
+    if (profileScreen)
+        profileScreen->Hide();
+}
+
+}  // namespace tl

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/Controller.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+class LeaguesManager;
+
+// The profile screen: the player's league (cup and name), balls, tournament
+// wins and flag, filled once when the screen object first starts. The name
+// field on it belongs to PlayFabManager.
+class ProfileManager : public Controller {
+    TL_CLASS(ProfileManager)
+public:
+    Object* profileScreen = nullptr;
+    Image* cup = nullptr;
+    Text* leagueName = nullptr;
+    Text* balls = nullptr;
+    Text* tournamentWins = nullptr;
+    Image* flag = nullptr;
+    LeaguesManager* leaguesManager = nullptr;
+
+    void CheckProfile();
+    void ShowProfile();
+    void HideProfile();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+};
+
+}  // namespace tl

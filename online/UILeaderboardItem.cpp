@@ -1,0 +1,54 @@
+#include "online/UILeaderboardItem.h"
+
+#include <cctype>
+
+#include "platform/Log.h"
+#include "platform/Object.h"
+
+namespace tl {
+
+TL_CONTROLLER(UILeaderboardItem)
+
+template <class T>
+T* UILeaderboardItem::Part(std::string_view name) {
+    if (Object* child = GetObject()->Find(name)) {
+        if (T* part = child->Get<T>())
+            return part;
+        return child->AddComponent<T>();
+    }
+    Log::WarningOnce("Leaderboard: a row has no " + std::string(name));
+    _missing.push_back(std::make_unique<Object>(std::string(name)));
+    _missing.back()->Hide();
+    return _missing.back()->AddComponent<T>();
+}
+
+void UILeaderboardItem::OnCreate() {
+    countryFlag = Part<Image>("Flag");
+    txtName = Part<Text>("Name");
+    txtScore = Part<Text>("Score");
+    txtRank = Part<Text>("Rank");
+    if (Object* highlight = GetObject()->Find("Highlight"))
+        bgImage = highlight;
+    else
+        bgImage = Part<Image>("Highlight")->GetObject();
+}
+
+Picture UILeaderboardItem::FlagOf(std::string_view countryCode) {
+    std::string path = "flags/";
+    for (char c : countryCode)
+        path += char(std::tolower(static_cast<unsigned char>(c)));
+    return {path};
+}
+
+void UILeaderboardItem::AssignValues(const std::string& countryCode, int rank, const std::string& name,
+                                     const std::string& score, bool isPlayer) {
+    GetObject()->Show();
+    countryFlag->picture = FlagOf(countryCode);
+    if (rank > 0)
+        txtRank->text = std::to_string(rank);
+    txtName->text = name;
+    txtScore->text = score;
+    bgImage->SetActive(isPlayer);
+}
+
+}  // namespace tl

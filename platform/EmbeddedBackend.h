@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace tl {
+
+// The game's own backend, run in-process: without a backend address the
+// game serves touchline-server's protocol on a free loopback port, with its
+// database in the data dir, so it plays offline with no set-up.
+class EmbeddedBackend {
+public:
+    // Starts the server (when built in) and returns its base address
+    // ("http://127.0.0.1:PORT"); empty when it could not start (logged).
+    static std::string Start(const std::string& dataDir);
+    static void Stop();
+    static bool Running();
+    static int Port();
+};
+
+}  // namespace tl
