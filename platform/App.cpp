@@ -44,6 +44,8 @@ struct AppState {
     Vec2 viewOffset{0, 0};
     int refreshRate = 60;
     bool vsync = false;
+    Scene* firstFrameOf = nullptr;
+    std::chrono::steady_clock::time_point sceneSince;
 };
 
 AppState& S() {
@@ -196,6 +198,12 @@ void Render() {
         s.painter->DrawTree(scene->Root());
     s.painter->DrawTree(SceneManager::PersistentRoot());
     SDL_RenderPresent(s.renderer);
+    if (scene && s.firstFrameOf != scene) {
+        // How long a scene takes to show everything it shows, pictures loaded.
+        s.firstFrameOf = scene;
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s.sceneSince).count();
+        Log::Info("First frame of " + scene->Name() + " drawn " + std::to_string(int(ms)) + " ms after it started");
+    }
 }
 
 bool OpenWindow() {
@@ -285,7 +293,12 @@ void App::StepFrame(double dt) {
     SceneManager::FrameAll();
     Scheduler::RunDue();
     SceneManager::RemoveDestroyed();
+    bool loading = SceneManager::LoadPending();
+    if (loading)
+        S().sceneSince = std::chrono::steady_clock::now();
     SceneManager::ApplyPendingLoad();
+    if (loading)
+        S().firstFrameOf = nullptr;
     // Hit-testing needs the layout even when nothing is drawn.
     Rect canvas{0, 0, Reference.x, Reference.y};
     if (!S().renderer) {

@@ -114,6 +114,8 @@ void Audio::Play(SourceId id) {
     if (it == a.sources.end())
         return;
     Source& s = it->second;
+    if (a.played.size() >= 512)  // only the recent ones matter
+        a.played.erase(a.played.begin(), a.played.begin() + 256);
     a.played.push_back(s.name);
     if (!a.device || !s.chunk)
         return;

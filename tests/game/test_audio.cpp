@@ -1,0 +1,79 @@
+// The sound registry: one process-wide instance, sounds by name.
+#include <gtest/gtest.h>
+
+#include "platform/Audio.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+namespace {
+
+class SoundRegistry : public testing::Test {
+protected:
+    void SetUp() override {
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        Log::ClearMemory();
+        Audio::ClearPlayed();
+        SceneManager::SetBuilder([](const std::string& name) {
+            auto scene = std::make_unique<Scene>(name);
+            Layout::Parse("object Audio\n  controller AudioManager\n", name, scene->Root(), scene.get());
+            return scene;
+        });
+        SceneManager::Load("S");
+        SceneManager::ApplyPendingLoad();
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+    }
+    static int Count(const std::string& name) {
+        int n = 0;
+        for (auto& s : Audio::Played())
+            n += s == name;
+        return n;
+    }
+};
+
+TEST_F(SoundRegistry, MusicStartsWithTheRegistryAndSoundsPlayByName) {
+    EXPECT_EQ(Count("music"), 1);
+    ASSERT_TRUE(AudioManager::instance);
+    AudioManager::instance->Play("correct");
+    AudioManager::instance->Play("correct");  // a replay restarts it
+    EXPECT_EQ(Count("correct"), 2);
+    auto& sounds = AudioManager::instance->sounds;
+    ASSERT_EQ(sounds.size(), 14u);
+    for (auto& s : sounds) {
+        EXPECT_FLOAT_EQ(s.pitch, 1.0f) << s.name;
+        EXPECT_EQ(s.loop, s.name == "music") << s.name;
+        if (s.name != "music") {
+            EXPECT_FLOAT_EQ(s.volume, 0.75f) << s.name;
+        }
+    }
+}
+
+TEST_F(SoundRegistry, AnUnknownSoundIsReportedAndPlaysNothing) {
+    Audio::ClearPlayed();
+    AudioManager::instance->Play("trumpet");
+    EXPECT_TRUE(Audio::Played().empty());
+    EXPECT_TRUE(Log::Contains("Sound: trumpet not found!"));
+}
+
+TEST_F(SoundRegistry, ASecondRegistryRemovesItselfAndTheFirstKeepsPlaying) {
+    AudioManager* first = AudioManager::instance.Get();
+    SceneManager::Reload();
+    SceneManager::ApplyPendingLoad();
+    SceneManager::RemoveDestroyed();
+    EXPECT_EQ(AudioManager::instance.Get(), first);
+    EXPECT_EQ(FindAll<AudioManager>().size(), 1u);
+    EXPECT_EQ(Count("music"), 1);  // the copy did not start the music again
+    Audio::ClearPlayed();
+    AudioManager::PlayIfLive("goal_2");
+    EXPECT_EQ(Count("goal_2"), 1);
+}
+
+}  // namespace
+}  // namespace tl
