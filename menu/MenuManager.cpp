@@ -125,6 +125,8 @@ void MenuManager::BackMenu() {
     // Ten answers finish the first task: the chest panel shows its reward.
     if (Params::progressTask_1 > 9) {
         Show(taskScreen);
+        if (taskScreen)
+            Trigger(taskScreen->Get<Animator>(), "show");
         if (auto* tasks = Find<TaskManager>()) {
             tasks->CheskTasksStatus();
             tasks->CheckChestStatus();
@@ -154,6 +156,8 @@ void MenuManager::ShowTimer() {
     Hide(canvasTopLeague);
     Show(canvasClassic);
     Show(timerScreen);
+    if (timerScreen)
+        Trigger(timerScreen->Get<Animator>(), "show");
     Hide(mainScreen);
     Hide(gameScreen);
     Hide(resultScreen);
@@ -218,7 +222,11 @@ void MenuManager::Accept() {
     Hide(gdprScreen);
 }
 
-void MenuManager::ShowComingSoon() { Show(comingSoonScreen); }
+void MenuManager::ShowComingSoon() {
+    Show(comingSoonScreen);
+    if (comingSoonScreen)
+        Trigger(comingSoonScreen->Get<Animator>(), "show");
+}
 
 void MenuManager::ClosePanels() {
     Hide(comingSoonScreen);
