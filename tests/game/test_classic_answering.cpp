@@ -1,0 +1,203 @@
+// The classic answers on the real game screen with the clock driven by hand:
+// the looks of the buttons and the banner, the picture's animation, the
+// effects and their lifetime, the reveal after the third wrong answer, the
+// neutral look after RestoreAll, and the desktop keys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "data/QuestionTables.h"
+#include "modes/classic/ModeClassicManager.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+
+namespace tl {
+namespace {
+
+std::string ReadSource(const std::string& path) {
+    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/" + path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ClassicAnswering : public testing::Test {
+protected:
+    void SetUp() override {
+        Params::ResetToInitial();
+        Params::lives = 10;
+        Prefs::DeleteAll();
+        Scheduler::Clear();
+        Input::Reset();
+        Localization::Load(ReadSource("resources/localization/Localization.csv"));
+        Localization::SetLanguage("English");
+        PlayersTable::Load(ReadSource("resources/tables/players.csv"));
+        Random::Seed(5);
+        _scene = std::make_unique<Scene>("Classic");
+        Layout::Parse(ReadSource("resources/scenes/main/game.layout"), "main/game.layout", _scene->Root(),
+                      _scene.get());
+        screen = _scene->Root()->Find("GameScreen");
+        ASSERT_NE(screen, nullptr);
+        screen->Show();
+        Object* managers = _scene->Root()->AddChild("Managers");
+        managers->AddComponent<GameManager>()->Create();
+        classic = managers->AddComponent<ModeClassicManager>();
+        classic->Start();
+        photo = _scene->FindWithTag("Photo");
+    }
+    void TearDown() override {
+        _scene.reset();
+        Scheduler::Clear();
+        Input::Reset();
+        Params::ResetToInitial();
+        Prefs::DeleteAll();
+    }
+    // Virtual time in frames of 1/60 s.
+    void Run(double seconds) {
+        for (int i = 0, n = int(seconds * 60 + 0.5); i < n; ++i) {
+            GameClock::BeginFrame(1.0 / 60);
+            Scheduler::RunDue();
+        }
+    }
+    Image* Img(int slot) const {
+        Image* imgs[] = {classic->answerImg_1, classic->answerImg_2, classic->answerImg_3, classic->answerImg_4};
+        return imgs[slot];
+    }
+    Button* Btn(int slot) const {
+        Button* b[] = {classic->buttonAnswer_1, classic->buttonAnswer_2, classic->buttonAnswer_3,
+                       classic->buttonAnswer_4};
+        return b[slot];
+    }
+    void Choose(int slot) {
+        using Fn = void (ModeClassicManager::*)();
+        Fn fns[] = {&ModeClassicManager::ChooseAnswer_1, &ModeClassicManager::ChooseAnswer_2,
+                    &ModeClassicManager::ChooseAnswer_3, &ModeClassicManager::ChooseAnswer_4};
+        (classic->*fns[slot])();
+    }
+    int LiveEffects(std::string_view name) const {
+        int n = 0;
+        for (auto& c : photo->Children())
+            n += c->name == name && !c->IsDestroyed();
+        return n;
+    }
+    void ExpectNeutral() const {
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(Img(slot)->picture, classic->defaultSprite) << slot;
+            EXPECT_EQ(Img(slot)->color, Color::White(0.5f)) << slot;
+            EXPECT_TRUE(Btn(slot)->interactable) << slot;
+        }
+    }
+
+    std::unique_ptr<Scene> _scene;
+    Object* screen = nullptr;
+    Object* photo = nullptr;
+    ModeClassicManager* classic = nullptr;
+};
+
+TEST_F(ClassicAnswering, TheRightAnswerLightsTheButtonTheBannerAndThePicture) {
+    ASSERT_NE(photo, nullptr);
+    classic->RestoreAll();
+    ExpectNeutral();
+    const int right = classic->correctAnswer;
+    Choose(right);
+    EXPECT_EQ(Img(right)->picture, classic->correctSprite);
+    EXPECT_EQ(Img(right)->color, Color::White());
+    EXPECT_TRUE(classic->plashka->ActiveSelf());
+    EXPECT_EQ(classic->plashkaSprite->color, classic->correctColor);
+    EXPECT_EQ(classic->plashkaText->text, "Correct!");
+    EXPECT_EQ(classic->photoAnim->Playing(), "correct");
+    EXPECT_EQ(LiveEffects("FxCorrect"), 1);
+    Run(0.5);
+    EXPECT_EQ(classic->photoAnim->Playing(), "idle");
+    Run(2.45);
+    EXPECT_EQ(LiveEffects("FxCorrect"), 1);
+    EXPECT_TRUE(classic->plashka->ActiveSelf());
+    Run(0.1);
+    // Three seconds on: the effect is gone and the screen is neutral again.
+    EXPECT_EQ(LiveEffects("FxCorrect"), 0);
+    EXPECT_FALSE(classic->plashka->ActiveSelf());
+    ExpectNeutral();
+}
+
+TEST_F(ClassicAnswering, TheThirdWrongAnswerRevealsTheRightOne) {
+    const int right = classic->correctAnswer;
+    for (int k = 1; k <= 3; ++k) {
+        const int slot = (right + k) % 4;
+        Choose(slot);
+        EXPECT_EQ(Img(slot)->picture, classic->wrongSprite);
+        EXPECT_FALSE(Btn(slot)->interactable);
+        EXPECT_EQ(classic->plashkaSprite->color, classic->wrongColor);
+        EXPECT_EQ(classic->photoAnim->Playing(), "wrong");
+        EXPECT_EQ(LiveEffects("FxWrong"), k);
+        if (k < 3)
+            Run(0.05);
+    }
+    EXPECT_EQ(Params::lives, 7);
+    Run(0.15);
+    EXPECT_EQ(Img(right)->picture, classic->defaultSprite);
+    Run(0.05);
+    EXPECT_EQ(Img(right)->picture, classic->correctSprite);
+    EXPECT_EQ(Img(right)->color, Color::White(0.9f));
+    Run(2.75);
+    EXPECT_FALSE(Btn((right + 1) % 4)->interactable);
+    Run(0.1);
+    ExpectNeutral();
+}
+
+TEST_F(ClassicAnswering, TheLastLifeEndsWithoutTheReveal) {
+    Params::lives = 1;
+    const int right = classic->correctAnswer;
+    Choose((right + 1) % 4);
+    EXPECT_EQ(Params::lives, 0);
+    EXPECT_TRUE(Params::isTimer);
+    Run(1.95);
+    EXPECT_FALSE(Btn((right + 1) % 4)->interactable);
+    Run(0.1);
+    ExpectNeutral();
+    Run(2);
+    EXPECT_EQ(Img(right)->picture, classic->defaultSprite);
+}
+
+// The keys press what a finger could press, nothing else.
+TEST_F(ClassicAnswering, TheKeysPressTheShownButtons) {
+    const Key digits[] = {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
+    const int right = classic->correctAnswer;
+    const int wrong = (right + 1) % 4;
+    Input::KeyDown(digits[wrong]);
+    EXPECT_EQ(classic->chooseAnswer, wrong);
+    EXPECT_EQ(Params::lives, 9);
+    // A disabled answer takes no key.
+    Input::KeyDown(digits[wrong]);
+    EXPECT_EQ(Params::lives, 9);
+    // E asks the expert, H the fifty-fifty, which then hides the expert.
+    Params::money = 100;
+    Params::hints = 1;
+    Input::KeyDown(Key::E);
+    EXPECT_EQ(Params::money, 80);
+    Input::KeyDown(Key::H);
+    EXPECT_EQ(Params::hints, 0);
+    Input::KeyDown(Key::E);
+    EXPECT_EQ(Params::money, 80);
+    // Nothing while the screen is hidden.
+    screen->Hide();
+    Input::KeyDown(digits[right]);
+    EXPECT_FALSE(Params::guess);
+    screen->Show();
+    Input::KeyDown(digits[right]);
+    EXPECT_TRUE(Params::guess);
+}
+
+}  // namespace
+}  // namespace tl
