@@ -60,11 +60,7 @@ void Hide(Object* o) {
 
 bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
 
-// The menu's operations, reached through the live menu.
-void Menu(std::string_view operation) {
-    if (Controller* menu = FindController("MenuManager"))
-        menu->Call(operation);
-}
+MenuManager* Menu() { return Find<MenuManager>(); }
 
 void ChooseNextQuestion() {
     if (auto* classic = Find<ModeClassicManager>())
@@ -110,9 +106,7 @@ void ResultManager::OnCreate() {
     Bind(newLeagueWindow, "newLeagueWindow");
     Bind(confetiFX, "confetiFX");
     Bind(confetiFXSmall, "confetiFXSmall");
-    Bind(rateUs, "rateUs");
-    Bind(SocialNetwork, "SocialNetwork");
-    Bind(offerScreen, "offerScreen");
+    // rateUs, SocialNetwork and offerScreen are the layout's business; no step here uses them.
     Bind(thanksObj, "thanksObj");
     Bind(reportObj, "reportObj");
     Bind(reportScreen, "reportScreen");
@@ -282,7 +276,8 @@ Sequence ResultManager::FillBar(float from, float to) {
 
 void ResultManager::CheckOffer() {
     if (Params::isTimer) {
-        Menu("ShowTimer");
+        if (auto* menu = Menu())
+            menu->ShowTimer();
         return;
     }
     ShowOfferScreen();
@@ -306,13 +301,15 @@ void ResultManager::Continue() {
     }
     Hide(newLeagueWindow);
     Hide(confetiFX);
-    Menu("StartGame");
+    if (auto* menu = Menu())
+        menu->StartGame();
     ChooseNextQuestion();
     Params::guess = false;
 }
 
 void ResultManager::Restart() {
-    Menu("StartGame");
+    if (auto* menu = Menu())
+        menu->StartGame();
     ChooseNextQuestion();
     Params::guess = false;
 }
@@ -322,7 +319,8 @@ void ResultManager::BackMenu() {
         ShowNewLeagueScreen();
         return;
     }
-    Menu("BackMenu");
+    if (auto* menu = Menu())
+        menu->BackMenu();
 }
 
 void ResultManager::ShowNewLeagueScreen() {

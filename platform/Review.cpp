@@ -79,6 +79,16 @@ std::shared_ptr<const ReviewTask> DesktopReview::LaunchReviewFlow(const ReviewTi
 
 void SceneReviewDialog::Show(std::function<void()> onClosed) {
     Scene* scene = SceneManager::Active();
+    if (scene && _delay > 0) {
+        // Ends with the scene: a reload before the panel shows drops it.
+        Scheduler::Invoke(scene->Root()->Life(), [onClosed] { Build(onClosed); }, _delay);
+        return;
+    }
+    Build(std::move(onClosed));
+}
+
+void SceneReviewDialog::Build(std::function<void()> onClosed) {
+    Scene* scene = SceneManager::Active();
     auto text = Resources::LoadText("scenes/main/review");
     if (!scene || !text) {
         if (onClosed)

@@ -60,10 +60,16 @@ private:
     std::shared_ptr<IReviewDialog> _dialog;
 };
 
-// The rating panel built over the active scene from scenes/main/review.layout.
+// The rating panel built over the active scene from scenes/main/review.layout,
+// a moment after it was asked for (the screen beneath has its own entrance).
 class SceneReviewDialog : public IReviewDialog {
 public:
+    explicit SceneReviewDialog(double delay = 1.5) : _delay(delay) {}
     void Show(std::function<void()> onClosed) override;
+
+private:
+    static void Build(std::function<void()> onClosed);
+    double _delay;
 };
 
 // Records what the game asks, and completes on the test's word.
