@@ -118,6 +118,8 @@ void Animation::OnFrame() {
     Object* o = GetObject();
     if (!enabled || !o)
         return;
+    if (restingWhileIdle && clip.loop)
+        return;
     _time += float(GameClock::DeltaTime());
     if (!clip.loop && _time > clip.duration)
         _time = clip.duration;

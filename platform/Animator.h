@@ -57,6 +57,10 @@ public:
     void Disable() { enabled = false; }
     void ResetToFirstPose();
     float Time() const { return _time; }
+    // Looping animations rest while the player has left the game alone for a
+    // while in a window, so an untouched screen costs no drawing at all; they
+    // go on from where they were at the next input.
+    static inline bool restingWhileIdle = false;
     std::unique_ptr<Component> Clone() const override;
 
 protected:

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
@@ -29,6 +30,8 @@ namespace tl {
 namespace {
 
 constexpr Vec2 Reference{1080, 1920};
+// How long without input before looping decorations rest.
+constexpr double IdleSeconds = 5.0;
 
 struct AppState {
     AppOptions options;
@@ -45,6 +48,7 @@ struct AppState {
     int refreshRate = 60;
     bool vsync = false;
     Scene* firstFrameOf = nullptr;
+    double lastInputAt = 0;
     std::chrono::steady_clock::time_point sceneSince;
 };
 
@@ -135,6 +139,14 @@ void PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
+            case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+            case SDL_KEYDOWN: case SDL_FINGERDOWN: case SDL_FINGERMOTION: case SDL_TEXTINPUT:
+            case SDL_CONTROLLERBUTTONDOWN:
+                s.lastInputAt = GameClock::RealtimeSinceStartup();
+                break;
+            default: break;
+        }
+        switch (e.type) {
             case SDL_QUIT: s.quitRequested = true; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -221,7 +233,16 @@ bool OpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, 270, 480);
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a GPU (no render node) a GL renderer would be a software GL
+    // rasteriser: SDL's own software renderer does the same job far cheaper.
+    std::error_code noDri;
+    bool gpu = std::filesystem::exists("/dev/dri", noDri);
+    if (!gpu && !std::getenv("SDL_RENDER_DRIVER")) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s.renderer)
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer)
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
@@ -230,6 +251,28 @@ bool OpenWindow() {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(s.renderer, &info);
+    if (info.name && std::string(info.name).rfind("opengl", 0) == 0 && !std::getenv("SDL_RENDER_DRIVER")) {
+        // A software OpenGL rasteriser (no GPU, e.g. a virtual display) costs
+        // threads and memory for nothing over SDL's own software renderer.
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = glGetString ? glGetString(0x1F01 /* GL_RENDERER */) : nullptr;
+        std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+        if (gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+            gl.find("Software Rasterizer") != std::string::npos) {
+            Log::Info("No GPU (" + gl + "): drawing with the software renderer");
+            SDL_DestroyRenderer(s.renderer);
+            SDL_GL_UnloadLibrary();
+            // The window's own surface, without a GL renderer behind it.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+            if (!s.renderer) {
+                Log::Error(std::string("Cannot draw in the window: ") + SDL_GetError());
+                return false;
+            }
+            SDL_GetRendererInfo(s.renderer, &info);
+        }
+    }
     s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
@@ -362,6 +405,7 @@ int App::Run(const AppOptions& options) {
         onStartup(options);
     SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
     SceneManager::Load(options.firstScene);
+    s.sceneSince = std::chrono::steady_clock::now();
     SceneManager::ApplyPendingLoad();
 
     int exitCode = 0;
@@ -389,6 +433,9 @@ int App::Run(const AppOptions& options) {
             dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
             last = now;
         }
+        // Decorative loops rest after a while without input (real-time window only).
+        Animation::restingWhileIdle =
+            s.window && !driver && GameClock::RealtimeSinceStartup() - s.lastInputAt > IdleSeconds;
         StepFrame(dt);
         if (s.window) {
             auto frameStart = clock::now();

@@ -21,7 +21,7 @@ for i in $(seq 20); do
   times+=($(( (end - start) / 1000 )))
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "whole process (start, splash skipped, Main ready, exit): median %.1f ms, min %.1f ms\n", a[int((NR+1)/2)]/1000, a[1]/1000}'
-grep -o 'Scene Main ready in [0-9.]* ms' "$tmp/err" | tail -1
+grep -o 'Scene Main ready in [0-9.]* ms' "$tmp/err" | tail -1 || true
 
 echo "== idle main menu in a window (Xvfb), 10 s"
 if command -v xvfb-run >/dev/null; then
