@@ -107,8 +107,11 @@ void ExpertManager::LoadExpert(const Category& c) {
     int level = Prefs::GetInt(c.key, 0);
     int white = (level >= 1 && level <= MaxLevel) ? level : 0;
     for (int n = 0; n < MaxLevel; ++n)
-        if (Image* s = star[size_t(c.row)][size_t(n)])
-            s->color = n < white ? whiteStar : grayStar;
+        if (Image* s = star[size_t(c.row)][size_t(n)]) {
+            bool earned = n < white;
+            s->color = earned ? whiteStar : grayStar;
+            s->picture = {earned ? "ui/star_full" : "ui/star_empty"};
+        }
     // Below the top level the button and the sign keep the screen's own state.
     if (level == MaxLevel) {
         if (Object* b = this->*c.button)

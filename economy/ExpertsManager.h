@@ -16,7 +16,7 @@ class ExpertManager : public Controller {
 public:
     static constexpr int MaxLevel = 6;
 
-    Color grayStar{0.20f, 0.27f, 0.42f, 1};
+    Color grayStar{0.72f, 0.77f, 0.86f, 1};  // over the empty star's picture
     Color whiteStar = Color::White();
     Object* fx = nullptr;
     Object* playersBtn = nullptr;

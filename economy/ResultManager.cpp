@@ -116,6 +116,8 @@ void ResultManager::OnCreate() {
     Bind(resultScreen, "resultScreen");
     Field("currentLeagueProgressCount", currentLeagueProgressCount);
     Field("targetLeagueProgressCount", targetLeagueProgressCount);
+    if (progressBar)
+        Field("progressFill", progressBar->fillAmount);
     TL_HANDLER(ShowResult);
     TL_HANDLER(SendToAppmetricaBalls);
     TL_HANDLER(ShowLeagueProgress);
