@@ -1,0 +1,193 @@
+// The backend client's seams: the protocol's envelopes, a server that is
+// down or never answers, shutting down with a call in flight, the local
+// server's start and stop, and the credential file.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/Backend.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/SecretStore.h"
+#include "platform/Settings.h"
+
+namespace fs = std::filesystem;
+using namespace tl;
+
+namespace {
+
+std::string TempDir(const char* name) {
+    auto dir = fs::temp_directory_path() / ("touchline-backend-" + std::to_string(::getpid()) + "-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+// Runs the main-thread queue until the reply came (bounded in real time).
+BackendReply CallAndWait(IBackend& backend, std::string_view operation, Json request) {
+    std::optional<BackendReply> got;
+    backend.Call(operation, std::move(request), [&](const BackendReply& r) { got = r; });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!got && std::chrono::steady_clock::now() < end) {
+        MainThreadQueue::RunAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(got) << operation << " never answered";
+    return got.value_or(BackendReply{});
+}
+
+struct Listener {
+    int fd = -1, port = 0;
+    explicit Listener(bool listening) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        if (listening)
+            ::listen(fd, 4);  // accepted by the kernel, never answered
+        else
+            Close();
+    }
+    void Close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    ~Listener() { Close(); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+};
+
+class backend : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        MainThreadQueue::Clear();
+        Backend::Set(nullptr);
+    }
+    void TearDown() override {
+        Backend::Set(nullptr);
+        EmbeddedBackend::Stop();
+        MainThreadQueue::Clear();
+        fs::remove_all(dir);
+    }
+};
+
+TEST_F(backend, UnreachableServersFailAsConnectionErrors) {
+    struct Case {
+        const char* what;
+        bool listening;
+    };
+    for (Case c : {Case{"closed port", false}, Case{"never answers", true}}) {
+        SCOPED_TRACE(c.what);
+        Listener port(c.listening);
+        HttpBackend client({port.Url(), 500, 300, 8});
+        auto reply = CallAndWait(client, "GetLeaderboard", {{"StatisticName", "rating_classic"}});
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.error.error, "ConnectionError");
+        EXPECT_EQ(reply.error.httpStatus, 0);
+        EXPECT_FALSE(reply.error.RejectedCredentials());
+        EXPECT_FALSE(client.IsClientLoggedIn());
+    }
+}
+
+TEST_F(backend, ShutsDownWithACallInFlight) {
+    Listener silent(true);
+    auto client = std::make_unique<HttpBackend>(HttpBackendOptions{silent.Url(), 500, 60'000, 8});
+    bool answered = false;
+    client->Call("GetLeaderboard", Json::object(), [&](const BackendReply&) { answered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.reset();  // returns without waiting out the minute
+    MainThreadQueue::RunAll();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(backend, TheQueueIsBounded) {
+    Listener silent(true);
+    HttpBackend client({silent.Url(), 500, 60'000, 2});
+    std::vector<std::string> errors;
+    for (int i = 0; i < 5; ++i)
+        client.Call("GetLeaderboard", Json::object(),
+                    [&](const BackendReply& r) { errors.push_back(r.error.errorMessage); });
+    MainThreadQueue::RunAll();
+    // One in flight, two waiting, the rest refused at once.
+    EXPECT_GE(errors.size(), 2u);
+    for (auto& e : errors)
+        EXPECT_EQ(e, "too many calls waiting");
+}
+
+TEST_F(backend, TheLocalServerSpeaksTheProtocol) {
+    std::string url = EmbeddedBackend::Start(dir);
+    ASSERT_FALSE(url.empty());
+    EXPECT_TRUE(EmbeddedBackend::Running());
+    EXPECT_TRUE(fs::exists(dir + "/backend.db"));
+    Backend::Set(std::make_unique<HttpBackend>(HttpBackendOptions{url}));
+    IBackend& client = Backend::Get();
+    // Not logged in: the server wants a ticket.
+    auto anonymous = CallAndWait(client, "GetLeaderboard", {{"StatisticName", "rating_classic"}, {"StartPosition", 0}});
+    EXPECT_FALSE(anonymous.ok);
+    EXPECT_TRUE(anonymous.error.NotAuthenticated());
+    EXPECT_EQ(anonymous.error.error, "NotAuthenticated");
+    Json login = {{"TitleId", Settings::Get("backend_title_id")},
+                  {"Email", "local@touchline.example"},
+                  {"Password", "Local1Password"}};
+    auto unknown = CallAndWait(client, "LoginWithEmailAddress", login);
+    EXPECT_TRUE(unknown.error.RejectedCredentials()) << unknown.error.Report();
+    Json registration = login;
+    registration["RequireBothUsernameAndEmail"] = false;
+    auto registered = CallAndWait(client, "RegisterPlayFabUser", registration);
+    ASSERT_TRUE(registered.ok) << registered.error.Report();
+    EXPECT_TRUE(client.IsClientLoggedIn());
+    auto posted = CallAndWait(
+        client, "UpdatePlayerStatistics",
+        {{"Statistics", Json::array({{{"StatisticName", "rating_classic"}, {"Value", 12}}})}});
+    EXPECT_TRUE(posted.ok) << posted.error.Report();
+    auto board = CallAndWait(client, "GetLeaderboard", {{"StatisticName", "rating_classic"}, {"StartPosition", 0}});
+    ASSERT_TRUE(board.ok);
+    ASSERT_EQ(board.data["Leaderboard"].size(), 1u);
+    EXPECT_EQ(board.data["Leaderboard"][0]["StatValue"], 12);
+    auto refused = CallAndWait(client, "UpdatePlayerStatistics",
+                               {{"Statistics", Json::array({{{"StatisticName", "cheating"}, {"Value", 1}}})}});
+    EXPECT_EQ(refused.error.error, "StatisticNotFound");
+    EXPECT_TRUE(client.IsClientLoggedIn());  // only a 401 ends the session
+    Backend::Set(nullptr);
+    EmbeddedBackend::Stop();
+    EXPECT_FALSE(EmbeddedBackend::Running());
+}
+
+TEST_F(backend, TheSecretFileIsTheUsersAlone) {
+    std::string path = dir + "/secrets.json";
+    FileSecretStore store(path);
+    EXPECT_FALSE(store.Get("password"));
+    ASSERT_TRUE(store.Set("password", "S3cret").Ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(FileSecretStore(path).Get("password"), "S3cret");
+    // A copy that came back readable by others is closed up again.
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(store.Get("password"), "S3cret");
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    store.Delete("password");
+    EXPECT_FALSE(store.Get("password"));
+    // A damaged file reads as empty and is replaced by the next write.
+    std::ofstream(path) << "{not json";
+    EXPECT_FALSE(store.Get("password"));
+    EXPECT_TRUE(store.Set("password", "again").Ok());
+    EXPECT_EQ(store.Get("password"), "again");
+}
+
+}  // namespace
