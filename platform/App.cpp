@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
+#include "platform/Object.h"
 #include "platform/Device.h"
 #include "platform/Draw.h"
 #include "platform/Input.h"
@@ -294,6 +295,15 @@ void CloseWindow() {
     s.window = nullptr;
 }
 
+// The application's notifications reach the components of shown objects only,
+// as their frame steps do.
+void ForEachActive(const std::function<void(Component&)>& fn) {
+    SceneManager::ForEachLiveComponent([&](Component& c) {
+        if (c.GetObject() && c.GetObject()->ActiveInHierarchy())
+            fn(c);
+    });
+}
+
 }  // namespace
 
 std::string App::DefaultDataDir() {
@@ -309,13 +319,13 @@ const std::string& App::DataDir() { return S().dataDir; }
 Vec2 App::CanvasSize() { return Reference; }
 
 void App::NotifyPause(bool paused) {
-    SceneManager::ForEachLiveComponent([&](Component& c) { c.Pause(paused); });
+    ForEachActive([&](Component& c) { c.Pause(paused); });
     if (paused)
         Prefs::Save();
 }
 
 void App::NotifyFocus(bool focused) {
-    SceneManager::ForEachLiveComponent([&](Component& c) { c.Focus(focused); });
+    ForEachActive([&](Component& c) { c.Focus(focused); });
 }
 
 void App::NotifyQuit() {
@@ -323,7 +333,7 @@ void App::NotifyQuit() {
     if (s.quitNotified)
         return;
     s.quitNotified = true;
-    SceneManager::ForEachLiveComponent([](Component& c) { c.Quit(); });
+    ForEachActive([](Component& c) { c.Quit(); });
     Prefs::Save();
 }
 
