@@ -612,8 +612,8 @@ void ModeClassicManager::IdlePhoto() {
 
 void ModeClassicManager::ShowResultScreen() {
     RestoreAll();
-    if (auto* menu = FindController("MenuManager"))
-        menu->Call("ShowResultScreen");
+    if (auto* menu = Find<MenuManager>())
+        menu->ShowResultScreen();
 }
 
 void ModeClassicManager::RestoreAll() {
