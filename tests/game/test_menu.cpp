@@ -12,9 +12,11 @@
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 
 namespace tl {
 namespace {
@@ -125,6 +127,13 @@ TEST_F(Menu, TheConsentPanelShowsUntilItIsAccepted) {
     // Keys do not reach the menu under it.
     Input::KeyDown(Key::Enter);
     EXPECT_TRUE(Shown(menu->menu_1));
+    auto opener = std::make_unique<RecordingUrlOpener>();
+    auto* opened = &opener->opened;
+    OpenUrl::Set(std::move(opener));
+    menu->OpenPrivacy();
+    EXPECT_EQ(*opened, std::vector<std::string>{Settings::Get("privacy_url")});
+    EXPECT_TRUE(Shown(menu->gdprScreen));
+    OpenUrl::Set(nullptr);
     menu->Accept();
     EXPECT_FALSE(Shown(menu->gdprScreen));
     EXPECT_EQ(Prefs::GetInt(PrefKeys::GdprAccept), 1);
