@@ -1,0 +1,105 @@
+// The review prompt: each request runs its own client; a failed request
+// launches nothing; the desktop panel shows at most once in 30 days.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Prefs.h"
+#include "platform/Review.h"
+#include "platform/Scheduler.h"
+#include "shell/GoogleInAppReview.h"
+
+namespace tl {
+namespace {
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        GameClock::BeginFrame(1.0 / 60);
+        MainThreadQueue::RunAll();
+        Scheduler::RunDue();
+    }
+}
+
+class ReviewPrompt : public testing::Test {
+protected:
+    void SetUp() override {
+        Prefs::DeleteAll();
+        journal = std::make_shared<RecordingReview::Journal>();
+        Review::SetFactory([j = journal] { return std::make_unique<RecordingReview>(j); });
+    }
+    void TearDown() override {
+        Scheduler::Clear();
+        MainThreadQueue::Clear();
+        Review::SetFactory(nullptr);
+        Prefs::DeleteAll();
+    }
+    std::shared_ptr<RecordingReview::Journal> journal;
+};
+
+TEST_F(ReviewPrompt, RequestThenLaunch) {
+    struct Case { bool fail; int launches; };
+    for (Case c : {Case{false, 1}, {true, 0}}) {
+        journal->requests = journal->launches = 0;
+        journal->failRequests = c.fail;
+        journal->completeAtOnce = false;
+        GoogleInAppReview review;
+        review.RatingRequest();
+        // Returns at once: the request is out, nothing launched yet.
+        EXPECT_EQ(journal->requests, 1);
+        EXPECT_EQ(journal->launches, 0);
+        Frames(3);
+        EXPECT_EQ(journal->launches, 0);
+        journal->CompleteAll();
+        Frames(2);
+        EXPECT_EQ(journal->launches, c.launches) << c.fail;
+        journal->CompleteAll();
+        Frames(2);
+    }
+}
+
+TEST_F(ReviewPrompt, TwoRequestsRunTwoClients) {
+    GoogleInAppReview review;
+    review.RatingRequest();
+    auto first = review._reviewManager;
+    review.RatingRequest();
+    EXPECT_NE(first, review._reviewManager);
+    Frames(3);
+    EXPECT_EQ(journal->requests, 2);
+    EXPECT_EQ(journal->launches, 2);
+}
+
+TEST_F(ReviewPrompt, DesktopPanelAtMostOnceIn30Days) {
+    auto dialog = std::make_shared<RecordingReviewDialog>();
+    DesktopReview service(dialog);
+    auto ask = [&] {
+        auto request = service.RequestReviewFlow();
+        Frames(1);
+        EXPECT_TRUE(request->isDone);
+        auto launch = service.LaunchReviewFlow(request->ticket);
+        dialog->CloseAll();
+        Frames(1);
+        EXPECT_TRUE(launch->isDone);
+    };
+    // Days since the panel was last shown (none: never), and whether it shows now.
+    struct Case { std::optional<double> daysAgo; bool shows; };
+    for (Case c : {Case{std::nullopt, true}, {0, false}, {1, false}, {29.9, false}, {30.1, true}, {400, true},
+                   {-5, true}}) {
+        Prefs::DeleteAll();
+        if (c.daysAgo)
+            Prefs::SetString(DesktopReview::LastShownKey,
+                             DateTime::FromUnixSeconds(DateTime::Now().ToUnixSeconds() - *c.daysAgo * 86400)
+                                 .ToBinaryText());
+        int before = dialog->shown;
+        ask();
+        EXPECT_EQ(dialog->shown - before, c.shows ? 1 : 0) << c.daysAgo.value_or(-1);
+        // Once shown, the next ask the same day shows nothing.
+        ask();
+        EXPECT_EQ(dialog->shown - before, c.shows ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace tl
