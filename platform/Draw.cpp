@@ -323,13 +323,27 @@ struct Painter::Impl {
             float ys[4] = {r.y, r.y + dt, r.y + r.h - db, r.y + r.h};
             float us[4] = {0, L / tw, 1 - R / tw, 1};
             float vs[4] = {0, T / th, 1 - B / th, 1};
+            // One mesh with shared corners, so neighbouring pieces meet without seams.
+            SDL_Color col = ToSdl(c);
+            SDL_Vertex verts[16];
+            for (int yi = 0; yi < 4; ++yi)
+                for (int xi = 0; xi < 4; ++xi) {
+                    Vec2 o = Out(m, {xs[xi], ys[yi]});
+                    verts[yi * 4 + xi] = SDL_Vertex{{o.x, o.y}, col, {us[xi], vs[yi]}};
+                }
+            int idx[54];
+            int n = 0;
             for (int yi = 0; yi < 3; ++yi)
                 for (int xi = 0; xi < 3; ++xi) {
-                    Rect d{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
-                    if (d.w <= 0 || d.h <= 0)
+                    if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0)
                         continue;
-                    Quad(tex, m, d, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
+                    int a = yi * 4 + xi, b = a + 1, d = a + 4, e = d + 1;
+                    int quad[6] = {a, b, e, a, e, d};
+                    for (int q : quad)
+                        idx[n++] = q;
                 }
+            if (col.a > 0 && n > 0)
+                SDL_RenderGeometry(renderer, tex, verts, 16, idx, n);
             return;
         }
         Quad(tex, m, r, src, c);

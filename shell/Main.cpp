@@ -9,15 +9,9 @@
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
-#if __has_include("data/DataCheck.h")
 #include "data/DataCheck.h"
 #include "shell/PictureCheck.h"
-#define TOUCHLINE_HAS_DATA_CHECK 1
-#endif
-#if __has_include("shell/Startup.h")
 #include "shell/Startup.h"
-#define TOUCHLINE_HAS_STARTUP 1
-#endif
 
 namespace {
 
@@ -133,7 +127,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-#ifdef TOUCHLINE_HAS_DATA_CHECK
     if (!csvJson.empty())
         return tl::CsvToJson(csvJson, std::cout, std::cerr);
     if (checkData) {
@@ -141,18 +134,10 @@ int main(int argc, char** argv) {
         check.expectedPictures = tl::ExpectedGamePictures;
         return tl::CheckData(check, std::cout);
     }
-#else
-    if (checkData || !csvJson.empty()) {
-        std::fprintf(stderr, "touchline: data tools are not built in\n");
-        return 2;
-    }
-#endif
     if (options.headless && options.script.empty()) {
         std::fprintf(stderr, "touchline: --headless needs --script\n");
         return 2;
     }
-#ifdef TOUCHLINE_HAS_STARTUP
     tl::InstallStartup();
-#endif
     return tl::App::Run(options);
 }

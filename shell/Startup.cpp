@@ -5,10 +5,7 @@
 #include "platform/Device.h"
 #include "platform/Haptics.h"
 #include "platform/OpenUrl.h"
-#if __has_include("online/OnlineStartup.h")
 #include "online/OnlineStartup.h"
-#define TOUCHLINE_HAS_ONLINE 1
-#endif
 
 namespace tl {
 
@@ -24,14 +21,10 @@ void InstallStartup() {
         } else if (options.language.empty()) {
             Device::SetLanguage("English");
         }
-#ifdef TOUCHLINE_HAS_ONLINE
         StartOnline(App::DataDir());
-#endif
     };
     App::onShutdown = [] {
-#ifdef TOUCHLINE_HAS_ONLINE
         StopOnline();
-#endif
     };
 }
 
