@@ -3,9 +3,10 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/OfferManager.h"
+#include "economy/ResultManager.h"
 #include "economy/TaskManager.h"
+#include "modes/classic/ModeClassicManager.h"
 #include "platform/Clock.h"
-#include "platform/Log.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -111,8 +112,8 @@ void MenuManager::StartGame() {
 void MenuManager::ShowResultScreen() {
     Show(resultScreen);
     Hide(gameScreen);
-    if (!CallLive("ResultManager", "ShowResult"))
-        Log::WarningOnce("Menu: no result screen to fill");
+    if (auto* result = Find<ResultManager>())
+        result->ShowResult();
     Trigger(resultScreenAnim, "show");
 }
 
@@ -121,7 +122,8 @@ void MenuManager::BackMenu() {
     Hide(gameScreen);
     Hide(resultScreen);
     IdleMenu();
-    CallLive("ModeClassicManager", "ChooseMode");
+    if (auto* classic = Find<ModeClassicManager>())
+        classic->ChooseMode();
     // Ten answers finish the first task: the chest panel shows its reward.
     if (Params::progressTask_1 > 9) {
         Show(taskScreen);
