@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/Component.h"
 #include "platform/Log.h"
@@ -19,6 +20,9 @@ struct ManagerState {
     std::vector<Component*> toStart;
     std::vector<Component*> all;
 };
+
+// When the process started, for the start-up figures in the log.
+const auto processStart = std::chrono::steady_clock::now();
 
 ManagerState& M() {
     static ManagerState state;
@@ -168,7 +172,10 @@ void SceneManager::ApplyPendingLoad() {
     }
     StartNewComponents();
     auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    Log::Info("Scene " + name + " ready in " + std::to_string(int(ms * 1000) / 1000.0).substr(0, 6) + " ms");
+    auto up = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "Scene %s ready in %.2f ms (process up %.1f ms)", name.c_str(), ms, up);
+    Log::Info(line);
 }
 
 void SceneManager::RemoveDestroyed() {
