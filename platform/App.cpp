@@ -50,6 +50,7 @@ struct AppState {
     bool vsync = false;
     Scene* firstFrameOf = nullptr;
     double lastInputAt = 0;
+    bool drewLastFrame = true;
     std::chrono::steady_clock::time_point sceneSince;
 };
 
@@ -202,8 +203,10 @@ void Render() {
     ComputeLayout(SceneManager::PersistentRoot(), canvas);
     uint64_t fp = scene ? s.painter->Fingerprint(scene->Root()) : 0;
     fp ^= s.painter->Fingerprint(SceneManager::PersistentRoot()) * 31;
+    s.drewLastFrame = false;
     if (!s.forceRedraw && fp == s.lastFingerprint)
         return;  // nothing changed: keep the last frame, spare the core
+    s.drewLastFrame = true;
     s.lastFingerprint = fp;
     s.forceRedraw = false;
     s.painter->Clear(Color{0.02f, 0.04f, 0.08f, 1});
@@ -453,6 +456,10 @@ int App::Run(const AppOptions& options) {
             // Pace to the frame-rate target and the display's refresh rate.
             int target = std::max(1, std::min(GameClock::TargetFrameRate() > 0 ? GameClock::TargetFrameRate() : 60,
                                                s.refreshRate));
+            // A resting screen needs no more than 30 steps a second: its
+            // countdowns still tick on time, and an input wakes the loop at once.
+            if (Animation::restingWhileIdle && !s.drewLastFrame)
+                target = std::min(target, 30);
             auto budget = std::chrono::duration<double>(1.0 / target);
             auto spent = clock::now() - frameStart;
             if (!driver && spent < budget) {
