@@ -219,6 +219,27 @@ struct Painter::Impl {
         SDL_Color col = ToSdl(c);
         if (col.a == 0)
             return;
+        if (tex && (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f)) {
+            // A turned picture goes through the renderer's own rotated copy:
+            // the software renderer's textured triangles are unreliable once
+            // they are not axis-aligned (wrong pixels, or a crash near the edges).
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+            float angle = std::atan2(m.b, m.a) * 180.0f / float(M_PI);
+            Vec2 centre = Out(m, dst.Center());
+            SDL_FRect out{0, 0, dst.w * sx * scale, dst.h * sy * scale};
+            out.x = centre.x - out.w / 2;
+            out.y = centre.y - out.h / 2;
+            SDL_Rect from{int(std::lround(src.x * float(tw))), int(std::lround(src.y * float(th))),
+                          std::max(1, int(std::lround(src.w * float(tw)))), std::max(1, int(std::lround(src.h * float(th))))};
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            SDL_RenderCopyExF(renderer, tex, &from, &out, double(angle), nullptr, SDL_FLIP_NONE);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+            return;
+        }
         Vec2 p[4] = {Out(m, {dst.x, dst.y}), Out(m, {dst.x + dst.w, dst.y}), Out(m, {dst.x + dst.w, dst.y + dst.h}),
                      Out(m, {dst.x, dst.y + dst.h})};
         float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
@@ -323,6 +344,16 @@ struct Painter::Impl {
             float ys[4] = {r.y, r.y + dt, r.y + r.h - db, r.y + r.h};
             float us[4] = {0, L / tw, 1 - R / tw, 1};
             float vs[4] = {0, T / th, 1 - B / th, 1};
+            bool turned = std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f;
+            if (turned) {
+                for (int yi = 0; yi < 3; ++yi)
+                    for (int xi = 0; xi < 3; ++xi) {
+                        Rect d{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
+                        if (d.w > 0 && d.h > 0)
+                            Quad(tex, m, d, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
+                    }
+                return;
+            }
             // One mesh with shared corners, so neighbouring pieces meet without seams.
             SDL_Color col = ToSdl(c);
             SDL_Vertex verts[16];

@@ -290,6 +290,19 @@ TEST(Haptics, NothingIsRequestedWhileVibrationIsOff) {
     Params::isVibroOn = false;
 }
 
+TEST_F(Engine, TurnedPicturesReachingPastTheEdgesDrawSafely) {
+    // The software renderer is what a machine without a GPU draws with.
+    std::string all = TOUCHLINE_RESOURCE_DIRS;
+    Resources::SetDirectories({all.substr(0, all.find(':')), all.substr(all.find(':') + 1)});
+    Scene scene("Turned");
+    Layout::Parse("object Rays\n  rect anchor=center size=1400,1400\n  image ui/rays\n  rect rot=30\n"
+                  "object Panel\n  rect anchor=topleft pos=0,0 size=700,500\n  image ui/panel slice=72\n  rect rot=-12\n",
+                  "turned", scene.Root(), &scene);
+    std::string file = (std::filesystem::temp_directory_path() / "touchline-turned-test.png").string();
+    EXPECT_TRUE(RenderTreeToPng(scene.Root(), nullptr, {1080, 1920}, file));
+    std::filesystem::remove(file);
+}
+
 TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
     std::vector<std::string> dirs;
     std::string all = TOUCHLINE_RESOURCE_DIRS;
