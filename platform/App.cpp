@@ -323,6 +323,7 @@ Vec2 App::CanvasSize() { return Reference; }
 
 void App::NotifyPause(bool paused) {
     ForEachActive([&](Component& c) { c.Pause(paused); });
+    Audio::Suspend(paused);
     if (paused)
         Prefs::Save();
 }

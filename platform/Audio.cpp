@@ -21,7 +21,8 @@ struct Source {
 
 struct AudioState {
     bool device = false;
-    bool paused = false;
+    bool paused = false;     // the player's setting
+    bool suspended = false;  // the game is in the background
     int nextId = 1;
     int nextChannel = 0;
     std::map<int, Source> sources;
@@ -122,7 +123,7 @@ void Audio::Play(SourceId id) {
     Mix_HaltChannel(s.channel);
     Mix_Volume(s.channel, int(s.volume * MIX_MAX_VOLUME));
     Mix_PlayChannel(s.channel, s.chunk, s.loop ? -1 : 0);
-    if (a.paused)
+    if (a.paused || a.suspended)
         Mix_Pause(s.channel);
 }
 
@@ -151,15 +152,26 @@ void Audio::SetVolume(SourceId id, float volume) {
         Mix_Volume(it->second.channel, int(volume * MIX_MAX_VOLUME));
 }
 
-void Audio::PauseAll(bool paused) {
+namespace {
+void ApplyPause() {
     auto& a = A();
-    a.paused = paused;
     if (!a.device)
         return;
-    if (paused)
+    if (a.paused || a.suspended)
         Mix_Pause(-1);
     else
         Mix_Resume(-1);
+}
+}  // namespace
+
+void Audio::PauseAll(bool paused) {
+    A().paused = paused;
+    ApplyPause();
+}
+
+void Audio::Suspend(bool suspended) {
+    A().suspended = suspended;
+    ApplyPause();
 }
 
 bool Audio::Paused() { return A().paused; }

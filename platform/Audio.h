@@ -25,6 +25,9 @@ public:
     static void SetVolume(SourceId id, float volume);
     static void PauseAll(bool paused);
     static bool Paused();
+    // While the game is in the background nothing plays either, whatever the
+    // player's sound setting; coming back restores what the setting says.
+    static void Suspend(bool suspended);
 
     // Names played since the last call of ClearPlayed (for tests).
     static const std::vector<std::string>& Played();
