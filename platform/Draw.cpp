@@ -357,10 +357,12 @@ struct Painter::Impl {
             // One mesh with shared corners, so neighbouring pieces meet without seams.
             SDL_Color col = ToSdl(c);
             SDL_Vertex verts[16];
+            // Grid lines on whole output pixels: the renderer draws each piece
+            // as its own rectangle, and unrounded edges leave hairline gaps.
             for (int yi = 0; yi < 4; ++yi)
                 for (int xi = 0; xi < 4; ++xi) {
                     Vec2 o = Out(m, {xs[xi], ys[yi]});
-                    verts[yi * 4 + xi] = SDL_Vertex{{o.x, o.y}, col, {us[xi], vs[yi]}};
+                    verts[yi * 4 + xi] = SDL_Vertex{{std::round(o.x), std::round(o.y)}, col, {us[xi], vs[yi]}};
                 }
             int idx[54];
             int n = 0;
