@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TOUCHLINE_BUILD_DIR:-$ROOT/build}"
 
 DEBIAN_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
   libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database libsecret-1-dev
