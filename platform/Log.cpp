@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -59,6 +60,10 @@ void Log::WarningOnce(std::string_view text) {
 void Log::OpenFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    // One older log is kept; the file never grows without end.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > 4 * 1024 * 1024 && !ec)
+        std::filesystem::rename(path, path + ".1", ec);
     if (s.file)
         std::fclose(s.file);
     s.file = std::fopen(path.c_str(), "a");
