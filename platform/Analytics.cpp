@@ -1,5 +1,7 @@
 #include "platform/Analytics.h"
 
+#include <filesystem>
+
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 
@@ -62,8 +64,13 @@ void FileAnalytics::Append(Json record) {
     std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 
     std::lock_guard lock(_mutex);
-    if (!_file)
+    if (!_file) {
+        // One older file is kept; the reports never grow without end.
+        std::error_code ec;
+        if (std::filesystem::file_size(_path, ec) > 4 * 1024 * 1024 && !ec)
+            std::filesystem::rename(_path, _path + ".1", ec);
         _file = std::fopen(_path.c_str(), "a");
+    }
     bool written = _file && std::fputs(text.c_str(), _file) >= 0 && std::fflush(_file) == 0;
     if (!written && !_failureLogged) {
         _failureLogged = true;
