@@ -310,12 +310,6 @@ void ResultManager::Continue() {
 }
 
 void ResultManager::Restart() {
-    // With the lives out another try waits for the countdown, as continue
-    // does; otherwise the player could go on answering without lives.
-    if (Params::isTimer) {
-        CheckOffer();
-        return;
-    }
     if (auto* menu = Menu())
         menu->StartGame();
     ChooseNextQuestion();
