@@ -230,6 +230,14 @@ bool OpenWindow() {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing: say so
+    // instead of running an invisible game.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "dummy" || driver == "offscreen" || driver == "evdev") && !std::getenv("SDL_VIDEODRIVER")) {
+        Log::Error("Cannot open a window: no display (is DISPLAY or WAYLAND_DISPLAY set?). "
+                   "Runs without a display use --headless --script FILE.");
+        return false;
+    }
     s.window = SDL_CreateWindow("Touchline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.options.windowWidth,
                                 s.options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
