@@ -8,43 +8,19 @@ TL_CONTROLLER(LivesBarManager)
 TL_CONTROLLER(MoneyBarManager)
 TL_CONTROLLER(HintBarManager)
 
-// A counter sits on its own label unless the layout binds another one.
-static Text* LabelOf(Controller* c, Text* bound) {
-    if (bound && bound->GetObject() && bound->GetObject()->GetScene())
-        return bound;
-    if (auto* own = c->GetObject()->GetInChildren<Text>())
-        return own;
-    return bound;
+LivesBarManager::LivesBarManager() : CounterBar("livesCount", Params::lives) {}
+MoneyBarManager::MoneyBarManager() : CounterBar("coinCount", Params::money) {}
+HintBarManager::HintBarManager() : CounterBar("hintCount", Params::hints) {}
+
+void CounterBar::OnCreate() {
+    label = GetObject()->GetInChildren<Text>();
+    if (!label)
+        Bind(label, _labelField);
 }
 
-void LivesBarManager::OnCreate() {
-    if (!GetObject()->GetInChildren<Text>())
-        Bind(livesCount, "livesCount");
-    livesCount = LabelOf(this, livesCount);
-}
-void LivesBarManager::OnFrame() {
-    if (livesCount)
-        livesCount->text = std::to_string(Params::lives);
-}
-
-void MoneyBarManager::OnCreate() {
-    if (!GetObject()->GetInChildren<Text>())
-        Bind(coinCount, "coinCount");
-    coinCount = LabelOf(this, coinCount);
-}
-void MoneyBarManager::OnFrame() {
-    if (coinCount)
-        coinCount->text = std::to_string(Params::money);
-}
-
-void HintBarManager::OnCreate() {
-    if (!GetObject()->GetInChildren<Text>())
-        Bind(hintCount, "hintCount");
-    hintCount = LabelOf(this, hintCount);
-}
-void HintBarManager::OnFrame() {
-    if (hintCount)
-        hintCount->text = std::to_string(Params::hints);
+void CounterBar::OnFrame() {
+    if (label)
+        label->text = std::to_string(_value);
 }
 
 }  // namespace tl

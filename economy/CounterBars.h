@@ -4,38 +4,40 @@
 
 namespace tl {
 
-// The top-bar counters: each shows its value and refreshes it every frame.
-class LivesBarManager : public Controller {
+// A top-bar counter: shows one value and refreshes it every frame. It sits
+// on its own label unless the layout binds another one under its field name.
+class CounterBar : public Controller {
+protected:
+    CounterBar(const char* labelField, const int& value) : _labelField(labelField), _value(value) {}
+    void OnCreate() override;
+    void OnStart() override { OnFrame(); }
+    void OnFrame() override;
+    Text* label = nullptr;
+
+private:
+    const char* _labelField;
+    const int& _value;
+};
+
+class LivesBarManager : public CounterBar {
     TL_CLASS(LivesBarManager)
 public:
-    Text* livesCount = nullptr;
-
-protected:
-    void OnCreate() override;
-    void OnStart() override { OnFrame(); }
-    void OnFrame() override;
+    LivesBarManager();
+    Text*& livesCount = label;
 };
 
-class MoneyBarManager : public Controller {
+class MoneyBarManager : public CounterBar {
     TL_CLASS(MoneyBarManager)
 public:
-    Text* coinCount = nullptr;
-
-protected:
-    void OnCreate() override;
-    void OnStart() override { OnFrame(); }
-    void OnFrame() override;
+    MoneyBarManager();
+    Text*& coinCount = label;
 };
 
-class HintBarManager : public Controller {
+class HintBarManager : public CounterBar {
     TL_CLASS(HintBarManager)
 public:
-    Text* hintCount = nullptr;
-
-protected:
-    void OnCreate() override;
-    void OnStart() override { OnFrame(); }
-    void OnFrame() override;
+    HintBarManager();
+    Text*& hintCount = label;
 };
 
 }  // namespace tl

@@ -48,18 +48,6 @@ void ShowAndReplay(Object* o) {
     Replay(o);
 }
 
-void Show(Object* o) {
-    if (o)
-        o->Show();
-}
-
-void Hide(Object* o) {
-    if (o)
-        o->Hide();
-}
-
-bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
-
 MenuManager* Menu() { return Find<MenuManager>(); }
 
 void ChooseNextQuestion() {

@@ -19,18 +19,6 @@ TL_CONTROLLER(MenuManager)
 
 namespace {
 
-void Show(Object* o) {
-    if (o)
-        o->Show();
-}
-
-void Hide(Object* o) {
-    if (o)
-        o->Hide();
-}
-
-bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
-
 void Trigger(Animator* animator, std::string_view trigger) {
     if (animator)
         animator->SetTrigger(trigger);

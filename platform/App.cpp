@@ -59,35 +59,6 @@ AppState& S() {
     return s;
 }
 
-std::vector<std::string> ResourceDirs() {
-    std::vector<std::string> dirs;
-    if (const char* env = std::getenv("TOUCHLINE_RESOURCES")) {
-        std::string all = env;
-        size_t start = 0;
-        while (start <= all.size()) {
-            size_t colon = all.find(':', start);
-            std::string part = all.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-            if (!part.empty())
-                dirs.push_back(part);
-            if (colon == std::string::npos)
-                break;
-            start = colon + 1;
-        }
-    }
-    std::string built = TOUCHLINE_RESOURCE_DIRS;
-    size_t start = 0;
-    while (start <= built.size()) {
-        size_t semi = built.find(':', start);
-        std::string part = built.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-        if (!part.empty())
-            dirs.push_back(part);
-        if (semi == std::string::npos)
-            break;
-        start = semi + 1;
-    }
-    return dirs;
-}
-
 void UpdateViewport() {
     auto& s = S();
     if (!s.renderer)
@@ -393,7 +364,7 @@ int App::Run(const AppOptions& options) {
     Log::OpenFile(s.dataDir + "/touchline.log");
     Log::Info(std::string("Touchline ") + TOUCHLINE_VERSION + " starting, data in " + s.dataDir);
 
-    Resources::SetDirectories(ResourceDirs());
+    Resources::SetDirectories(Resources::DefaultDirectories());
     if (options.headless || !options.script.empty() || options.clockUnix)
         WallClock::UseVirtual(options.clockUnix.value_or(WallClock::NowUnixSeconds()));
     if (options.seed)

@@ -134,6 +134,17 @@ private:
     LifeToken _life;
 };
 
+// Null-safe showing and hiding, for references that a layout may not bind.
+inline void Show(Object* o) {
+    if (o)
+        o->Show();
+}
+inline void Hide(Object* o) {
+    if (o)
+        o->Hide();
+}
+inline bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
+
 template <class T>
 T* Object::GetInChildren() const {
     if (auto* t = Get<T>())

@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,30 @@ bool SafePath(std::string_view path) {
 }  // namespace
 
 void Resources::SetDirectories(std::vector<std::string> dirs) { Dirs() = std::move(dirs); }
+
+std::vector<std::string> Resources::SplitPathList(std::string_view list) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t colon = list.find(':', start);
+        std::string_view part = list.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
+        if (!part.empty())
+            parts.emplace_back(part);
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    return parts;
+}
+
+std::vector<std::string> Resources::DefaultDirectories() {
+    std::vector<std::string> dirs;
+    if (const char* env = std::getenv("TOUCHLINE_RESOURCES"))
+        dirs = SplitPathList(env);
+    for (auto& d : SplitPathList(TOUCHLINE_RESOURCE_DIRS))
+        dirs.push_back(d);
+    return dirs;
+}
 
 const std::vector<std::string>& Resources::Directories() { return Dirs(); }
 

@@ -12,6 +12,10 @@ namespace tl {
 class Resources {
 public:
     static void SetDirectories(std::vector<std::string> dirs);
+    // The directories of a run: $TOUCHLINE_RESOURCES (a ':'-separated list)
+    // first, then the build's generated files and the sources.
+    static std::vector<std::string> DefaultDirectories();
+    static std::vector<std::string> SplitPathList(std::string_view list);
     static const std::vector<std::string>& Directories();
     // The file of a resource, trying the given extensions in order.
     static std::optional<std::string> Locate(std::string_view path, std::initializer_list<std::string_view> extensions);

@@ -31,6 +31,29 @@ std::string Utf8Prefix(std::string_view text, size_t characters) {
     return std::string(text);
 }
 
+namespace {
+// Runs "Class.Operation" on the live controller of that class; false when
+// there is none or it has no such operation.
+bool CallHandler(const std::string& handler, std::string_view arg, bool hasArg) {
+    size_t dot = handler.find('.');
+    if (dot == std::string::npos) {
+        Log::WarningOnce("Handler without a class: " + handler);
+        return false;
+    }
+    std::string cls = handler.substr(0, dot), op = handler.substr(dot + 1);
+    Controller* target = FindController(cls);
+    if (!target) {
+        Log::Warning("No live " + cls + " for " + handler);
+        return false;
+    }
+    if (!target->Call(op, arg, hasArg)) {
+        Log::WarningOnce(cls + " has no handler " + op);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 void Text::SetKey(std::string newKey) {
     key = std::move(newKey);
     _seenVersion = -1;
@@ -56,21 +79,8 @@ void Button::Click() {
         onClick();
         return;
     }
-    if (handler.empty())
-        return;
-    size_t dot = handler.find('.');
-    if (dot == std::string::npos) {
-        Log::WarningOnce("Button handler without a class: " + handler);
-        return;
-    }
-    std::string cls = handler.substr(0, dot), op = handler.substr(dot + 1);
-    Controller* target = FindController(cls);
-    if (!target) {
-        Log::Warning("Button: no live " + cls + " for " + handler);
-        return;
-    }
-    if (!target->Call(op))
-        Log::WarningOnce("Button: " + cls + " has no handler " + op);
+    if (!handler.empty())
+        CallHandler(handler, {}, false);
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
@@ -83,13 +93,8 @@ void Toggle::SetIsOn(bool on, bool notify) {
         onValueChanged(isOn);
         return;
     }
-    if (handler.empty())
-        return;
-    size_t dot = handler.find('.');
-    if (dot == std::string::npos)
-        return;
-    if (Controller* target = FindController(handler.substr(0, dot)))
-        target->Call(handler.substr(dot + 1), isOn ? "true" : "false", true);
+    if (!handler.empty())
+        CallHandler(handler, isOn ? "true" : "false", true);
 }
 
 void Toggle::ApplyLook() {
@@ -134,13 +139,8 @@ void TextInput::EndEdit() {
         onEndEdit(text);
         return;
     }
-    if (handler.empty())
-        return;
-    size_t dot = handler.find('.');
-    if (dot == std::string::npos)
-        return;
-    if (Controller* target = FindController(handler.substr(0, dot)))
-        target->Call(handler.substr(dot + 1), text, true);
+    if (!handler.empty())
+        CallHandler(handler, text, true);
 }
 
 void TextInput::OnFrame() {

@@ -292,8 +292,7 @@ TEST(Haptics, NothingIsRequestedWhileVibrationIsOff) {
 
 TEST_F(Engine, TurnedPicturesReachingPastTheEdgesDrawSafely) {
     // The software renderer is what a machine without a GPU draws with.
-    std::string all = TOUCHLINE_RESOURCE_DIRS;
-    Resources::SetDirectories({all.substr(0, all.find(':')), all.substr(all.find(':') + 1)});
+    Resources::SetDirectories(Resources::DefaultDirectories());
     Scene scene("Turned");
     Layout::Parse("object Rays\n  rect anchor=center size=1400,1400\n  image ui/rays\n  rect rot=30\n"
                   "object Panel\n  rect anchor=topleft pos=0,0 size=700,500\n  image ui/panel slice=72\n  rect rot=-12\n",
@@ -304,15 +303,7 @@ TEST_F(Engine, TurnedPicturesReachingPastTheEdgesDrawSafely) {
 }
 
 TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
-    std::vector<std::string> dirs;
-    std::string all = TOUCHLINE_RESOURCE_DIRS;
-    for (size_t start = 0, colon; start <= all.size(); start = colon + 1) {
-        colon = all.find(':', start);
-        dirs.push_back(all.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-        if (colon == std::string::npos)
-            break;
-    }
-    Resources::SetDirectories(dirs);
+    Resources::SetDirectories(Resources::DefaultDirectories());
     SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
     Load("Main");
     RunFrames(30);
