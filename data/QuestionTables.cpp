@@ -18,4 +18,28 @@ const std::string& TopLeagueTexts::ForLanguage(std::string_view language) const 
     return Csv_en;
 }
 
+namespace {
+template <class Table>
+void LoadOne(const std::function<std::string(std::string_view)>& textOf, std::string& firstError) {
+    CsvLoadResult result = Table::Load(textOf(Table::TableName));
+    if (firstError.empty() && !result.error.empty())
+        firstError = result.error;
+}
+}  // namespace
+
+std::string LoadQuestionTables(const std::function<std::string(std::string_view tableName)>& textOf) {
+    std::string error;
+    LoadOne<PlayersTable>(textOf, error);
+    LoadOne<ClubsTable>(textOf, error);
+    LoadOne<ComboTable>(textOf, error);
+    LoadOne<CountryTable>(textOf, error);
+    LoadOne<StadiumTable>(textOf, error);
+    LoadOne<UefaTable>(textOf, error);
+    LoadOne<UefaMembersTable>(textOf, error);
+    LoadOne<FifaTable>(textOf, error);
+    LoadOne<GoldenBallTable>(textOf, error);
+    LoadOne<GoldenBallMembersTable>(textOf, error);
+    return error;
+}
+
 }  // namespace tl

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,5 +165,10 @@ struct TopLeagueTexts {
     // English for "English" and for any name it does not know.
     const std::string& ForLanguage(std::string_view language) const;
 };
+
+// Loads the ten language-neutral tables without their managers, each from
+// the text `textOf` gives for its name ("players"). Returns the first data
+// error, or an empty text when every table loaded.
+std::string LoadQuestionTables(const std::function<std::string(std::string_view tableName)>& textOf);
 
 }  // namespace tl

@@ -50,10 +50,8 @@ int ExpertManager::PriceAfter(int level) {
 }
 
 void ExpertManager::OnCreate() {
-    if (auto c = Color::Parse(Setting("grayStar")))
-        grayStar = *c;
-    if (auto c = Color::Parse(Setting("whiteStar")))
-        whiteStar = *c;
+    ColorSetting("grayStar", grayStar);
+    ColorSetting("whiteStar", whiteStar);
     Bind(fx, "fx");
     Bind(playersBtn, "playersBtn");
     Bind(playersBtnMax, "playersBtnMax");

@@ -76,10 +76,8 @@ std::string ResultManager::ReportEventName(int questionKind) {
 }
 
 void ResultManager::OnCreate() {
-    if (auto c = Color::Parse(Setting("correctColor")))
-        correctColor = *c;
-    if (auto c = Color::Parse(Setting("wrongColor")))
-        wrongColor = *c;
+    ColorSetting("correctColor", correctColor);
+    ColorSetting("wrongColor", wrongColor);
     Bind(title, "title");
     Bind(nextBtn, "nextBtn");
     Bind(restartBtn, "restartBtn");

@@ -34,6 +34,12 @@ public:
         auto it = settings.find(name);
         return it == settings.end() ? std::string(fallback) : it->second;
     }
+    // A colour given on the layout's controller line ("#RRGGBB[AA]"), kept
+    // as it was when the layout gives none or a bad one.
+    void ColorSetting(std::string_view name, Color& into) const {
+        if (auto c = Color::Parse(Setting(name)))
+            into = *c;
+    }
 
 protected:
     // Finds the layout object bound to "Class.field". A missing one is logged

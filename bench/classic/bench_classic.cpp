@@ -39,16 +39,7 @@ std::string ReadSource(const std::string& path) {
 }
 
 double ChooseModeMedianMicros(int questions) {
-    PlayersTable::Load(ReadSource("resources/tables/players.csv"));
-    ClubsTable::Load(ReadSource("resources/tables/clubs.csv"));
-    ComboTable::Load(ReadSource("resources/tables/combos.csv"));
-    CountryTable::Load(ReadSource("resources/tables/countries.csv"));
-    StadiumTable::Load(ReadSource("resources/tables/stadiums.csv"));
-    UefaTable::Load(ReadSource("resources/tables/uefa.csv"));
-    UefaMembersTable::Load(ReadSource("resources/tables/uefa_members.csv"));
-    FifaTable::Load(ReadSource("resources/tables/fifa.csv"));
-    GoldenBallTable::Load(ReadSource("resources/tables/golden_ball.csv"));
-    GoldenBallMembersTable::Load(ReadSource("resources/tables/golden_ball_members.csv"));
+    LoadQuestionTables([](std::string_view name) { return ReadSource("resources/tables/" + std::string(name) + ".csv"); });
     Localization::Load(ReadSource("resources/localization/Localization.csv"));
     Localization::SetLanguage("English");
     Log::SetEcho(false);

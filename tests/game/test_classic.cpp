@@ -32,28 +32,15 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "tests/game/SourceFiles.h"
 
 namespace tl {
 namespace {
 
-std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_files::ReadSource;
 
 void LoadShippedTables() {
-    PlayersTable::Load(ReadSource("resources/tables/players.csv"));
-    ClubsTable::Load(ReadSource("resources/tables/clubs.csv"));
-    ComboTable::Load(ReadSource("resources/tables/combos.csv"));
-    CountryTable::Load(ReadSource("resources/tables/countries.csv"));
-    StadiumTable::Load(ReadSource("resources/tables/stadiums.csv"));
-    UefaTable::Load(ReadSource("resources/tables/uefa.csv"));
-    UefaMembersTable::Load(ReadSource("resources/tables/uefa_members.csv"));
-    FifaTable::Load(ReadSource("resources/tables/fifa.csv"));
-    GoldenBallTable::Load(ReadSource("resources/tables/golden_ball.csv"));
-    GoldenBallMembersTable::Load(ReadSource("resources/tables/golden_ball_members.csv"));
+    LoadQuestionTables(testing_files::ShippedTable);
 }
 
 class Classic : public testing::Test {

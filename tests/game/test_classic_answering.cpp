@@ -21,17 +21,13 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "tests/game/SourceFiles.h"
 #include "platform/Scheduler.h"
 
 namespace tl {
 namespace {
 
-std::string ReadSource(const std::string& path) {
-    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/" + path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_files::ReadSource;
 
 class ClassicAnswering : public testing::Test {
 protected:

@@ -3,20 +3,16 @@
 // deliberately outside it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "data/CsvParser.h"
+#include "tests/game/SourceFiles.h"
 
 namespace tl {
 namespace {
 
 std::vector<std::vector<std::string>> Table(const std::string& name) {
-    std::ifstream in(std::string(TOUCHLINE_SOURCE_DIR) + "/resources/tables/" + name + ".csv", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto rows = CsvParser::Parse(ss.str());
+    auto rows = CsvParser::Parse(testing_files::ShippedTable(name));
     if (!rows.empty())
         rows.erase(rows.begin());  // the header
     return rows;
