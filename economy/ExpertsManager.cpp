@@ -5,7 +5,7 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "platform/Animator.h"
-#include "platform/Input.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "shell/AudioManager.h"
 
@@ -85,12 +85,7 @@ void ExpertManager::OnCreate() {
     TL_HANDLER(UpgradeStadium);
     TL_HANDLER(ShowExperts);
     TL_HANDLER(CloseExperts);
-    Input::AddKeyHandler(Life(), [this](Key k) {
-        if (k != Key::Escape || !expertsScreen || !expertsScreen->ActiveInHierarchy())
-            return false;
-        CloseExperts();
-        return true;
-    });
+    Modal::Attach(expertsScreen);
 }
 
 void ExpertManager::OnStart() {

@@ -13,7 +13,7 @@
 #include "platform/Analytics.h"
 #include "platform/Animator.h"
 #include "platform/Clock.h"
-#include "platform/Input.h"
+#include "platform/Modal.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -117,39 +117,21 @@ void ResultManager::OnCreate() {
     TL_HANDLER(ShowReport);
     TL_HANDLER(SendReport);
     TL_HANDLER(CloseReport);
-    Input::AddKeyHandler(Life(), [this](Key k) { return OnKey(int(k)); });
-}
-
-// Enter takes the screen's main button, Esc its way back; the window on top answers.
-bool ResultManager::OnKey(int key) {
-    Key k = Key(key);
-    if (k != Key::Enter && k != Key::Escape)
-        return false;
-    if (Visible(newLeagueWindow)) {
-        Continue();
-        return true;
-    }
-    if (Visible(reportScreen)) {
-        if (k == Key::Escape)
-            CloseReport();
-        else if (Visible(reportObj))
-            SendReport();
-        return true;
-    }
-    if (!Visible(resultScreen))
-        return false;
-    if (k == Key::Escape) {
-        if (!Visible(backBtn))
-            return false;
-        BackMenu();
-    } else if (Visible(nextBtn)) {
-        CheckOffer();
-    } else if (Visible(restartBtn)) {
-        Restart();
-    } else {
-        return false;
-    }
-    return true;
+    // Enter takes the screen's main button (next, or try again), Esc its way back.
+    Input::TakeKeys(resultScreen, {.back = backBtn, .ok = nextBtn, .onKey = [this](Key k) {
+                                       if (k == Key::Enter && Visible(restartBtn))
+                                           Restart();
+                                   }});
+    Modal::Attach(reportScreen, {.onKey = [this](Key k) {
+                                     if (k == Key::Escape)
+                                         CloseReport();
+                                     else if (k == Key::Enter && Visible(reportObj))
+                                         SendReport();
+                                 }});
+    Modal::Attach(newLeagueWindow, {.onKey = [this](Key k) {
+                                        if (k == Key::Enter || k == Key::Escape)
+                                            Continue();
+                                    }});
 }
 
 void ResultManager::ShowResult() {

@@ -76,7 +76,6 @@ protected:
 
 private:
     Sequence FillBar(float from, float to);
-    bool OnKey(int key);
     Object* resultScreen = nullptr;
     SequenceHandle _fill;
 };

@@ -8,6 +8,7 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "platform/Clock.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 
@@ -36,7 +37,7 @@ void TimerCount::OnCreate() {
     TL_HANDLER(RestoreLivesAds);
     TL_HANDLER(RestoreLives);
     TL_HANDLER(ShowGameScreen);
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    Modal::Attach(TimerScreen, {.onKey = [this](Key key) { OnKey(key); }});
 }
 
 void TimerCount::OnStart() {
@@ -171,11 +172,9 @@ void TimerCount::ShowGameScreen() {
     SceneManager::Load(SceneManager::ActiveName());
 }
 
-bool TimerCount::OnKey(Key key) {
-    if (key != Key::Escape || !Running() || _refilled)
-        return false;
-    ShowGameScreen();
-    return true;
+void TimerCount::OnKey(Key key) {
+    if (key == Key::Escape && Running() && !_refilled)
+        ShowGameScreen();
 }
 
 }  // namespace tl

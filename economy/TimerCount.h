@@ -50,7 +50,7 @@ private:
     void StoreWait();
     void Leave();
     void Return();
-    bool OnKey(Key key);
+    void OnKey(Key key);
 
     // Between the first notification of leaving and the first of coming back.
     bool _away = false;

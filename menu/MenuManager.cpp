@@ -7,6 +7,7 @@
 #include "economy/TaskManager.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "platform/Clock.h"
+#include "platform/Modal.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -72,7 +73,18 @@ void MenuManager::OnCreate() {
     TL_HANDLER(ShowComingSoon);
     TL_HANDLER(ClosePanels);
 
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    // The consent panel takes every key until it is answered.
+    Modal::Attach(gdprScreen, {.onKey = [](Key) {}});
+    for (Object* panel : {comingSoonScreen, taskScreen})
+        Modal::Attach(panel, {.onKey = [this](Key key) {
+                                  if (key == Key::Escape || key == Key::Enter)
+                                      ClosePanels();
+                              }});
+    Input::TakeKeys(menu_1, {.onKey = [this](Key key) {
+                                 if (key == Key::Enter)
+                                     ShowModesMenu();
+                             }});
+    Input::TakeKeys(menu_2, {.back = backBtn});
 }
 
 void MenuManager::OnStart() {
@@ -221,28 +233,6 @@ void MenuManager::ShowComingSoon() {
 void MenuManager::ClosePanels() {
     Hide(comingSoonScreen);
     Hide(taskScreen);
-}
-
-bool MenuManager::OnKey(Key key) {
-    // The consent panel covers everything until it is answered.
-    if (Visible(gdprScreen))
-        return true;
-    if (key == Key::Escape) {
-        if (Visible(comingSoonScreen) || Visible(taskScreen)) {
-            ClosePanels();
-            return true;
-        }
-        if (Visible(menu_2)) {
-            IdleMenu();
-            return true;
-        }
-        return false;
-    }
-    if (key == Key::Enter && Visible(menu_1) && !Visible(comingSoonScreen) && !Visible(taskScreen)) {
-        ShowModesMenu();
-        return true;
-    }
-    return false;
 }
 
 }  // namespace tl

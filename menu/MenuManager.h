@@ -53,7 +53,6 @@ protected:
     void OnStart() override;
 
 private:
-    bool OnKey(Key key);
 };
 
 }  // namespace tl

@@ -5,6 +5,7 @@
 #include "core/PrefKeys.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Analytics.h"
+#include "platform/Modal.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -94,6 +95,7 @@ void PlayFabManager::OnCreate() {
     TL_HANDLER(ShowTournamentLeaderboard);
     TL_HANDLER(HideLeaderboard);
     TL_HANDLER(EnsureLoggedIn);
+    Modal::Attach(leaderboardPanel);
     Operation("UpdateName", [this](std::string_view arg) { UpdateName(arg); });
 }
 

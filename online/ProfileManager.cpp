@@ -6,6 +6,7 @@
 #include "economy/LeaguesManager.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Localization.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 
@@ -23,6 +24,7 @@ void ProfileManager::OnCreate() {
     TL_HANDLER(ShowProfile);
     TL_HANDLER(HideProfile);
     TL_HANDLER(CheckProfile);
+    Modal::Attach(profileScreen);
 }
 
 void ProfileManager::OnStart() {

@@ -1,5 +1,8 @@
 #include "platform/Input.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -10,7 +13,19 @@ namespace {
 struct InputState {
     Handle<Object> pressed;
     Handle<Object> focused;  // text input being edited
-    std::vector<std::pair<std::weak_ptr<void>, Input::KeyHandler>> keyHandlers;
+    std::vector<Handle<Object>> keyScreens;  // for their roots: scenes outside the manager's too
+};
+
+// Sits on a screen that takes keys, so the keys end with it.
+class KeyTarget : public Component {
+public:
+    Handle<Object> back, ok;
+    std::function<void(Key)> onKey;
+};
+
+constexpr std::pair<Key, std::string_view> KeyNames[] = {
+    {Key::Digit1, "1"}, {Key::Digit2, "2"}, {Key::Digit3, "3"}, {Key::Digit4, "4"}, {Key::H, "H"},
+    {Key::E, "E"}, {Key::Enter, "Enter"}, {Key::Escape, "Escape"}, {Key::Backspace, "Backspace"},
 };
 
 InputState& S() {
@@ -41,6 +56,25 @@ void Hit(Object* o, Vec2 p, Object*& best) {
         best = o;
     for (auto& child : o->Children())
         Hit(child.get(), p, best);
+}
+
+// The last shown key screen in draw order is the topmost.
+void FindKeyScreen(Object* o, Object*& best) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    if (o->Get<KeyTarget>())
+        best = o;
+    for (auto& child : o->Children())
+        FindKeyScreen(child.get(), best);
+}
+
+// Presses a button bound to a key, as a finger would; false when it could not be tapped.
+bool PressKeyButton(const Handle<Object>& button) {
+    Object* o = button.Get();
+    if (!o || !Input::WhyNotTappable(o).empty())
+        return false;
+    Input::Activate(o);
+    return true;
 }
 
 Object* ControlOf(Object* o) {
@@ -156,13 +190,68 @@ void Input::KeyDown(Key key) {
             in->EndEdit();
         return;
     }
-    auto& handlers = S().keyHandlers;
-    // Newest first: the screen on top answers before the ones beneath.
-    std::erase_if(handlers, [](auto& h) { return h.first.expired(); });
-    auto snapshot = handlers;
-    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
-        if (!it->first.expired() && it->second(key))
-            return;
+    Object* screen = KeyScreen();
+    if (!screen)
+        return;
+    auto* target = screen->Get<KeyTarget>();
+    if (key == Key::Escape && PressKeyButton(target->back))
+        return;
+    if (key == Key::Enter && PressKeyButton(target->ok))
+        return;
+    if (target->onKey) {
+        auto onKey = target->onKey;  // the handler may replace the screen's keys
+        onKey(key);
+    }
+}
+
+Object* Input::KeyScreen() {
+    // The trees in drawing order: any tree of its own (a scene built by
+    // hand) beneath the active scene, the surviving objects on top.
+    Object* active = SceneManager::Active() ? SceneManager::Active()->Root() : nullptr;
+    Object* persistent = SceneManager::PersistentRoot();
+    std::vector<Object*> roots;
+    auto& screens = S().keyScreens;
+    std::erase_if(screens, [](const Handle<Object>& h) { return !h.Get(); });
+    for (auto& h : screens)
+        if (Object* root = h.Get()->Root(); root != active && root != persistent && !std::ranges::count(roots, root))
+            roots.push_back(root);
+    roots.push_back(active);
+    roots.push_back(persistent);
+    Object* best = nullptr;
+    for (Object* root : roots)
+        if (root)
+            FindKeyScreen(root, best);
+    if (!best || UnderBlockedCanvas(best))
+        return nullptr;
+    return best;
+}
+
+void Input::TakeKeys(Object* screen, ScreenKeys keys) {
+    if (!screen)
+        return;
+    auto* target = screen->Get<KeyTarget>();
+    if (!target) {
+        target = screen->AddComponent<KeyTarget>();
+        S().keyScreens.push_back(screen->GetHandle());
+    }
+    target->back = keys.back ? keys.back->GetHandle() : Handle<Object>();
+    target->ok = keys.ok ? keys.ok->GetHandle() : Handle<Object>();
+    target->onKey = std::move(keys.onKey);
+}
+
+std::string_view KeyName(Key key) {
+    for (auto& [k, name] : KeyNames)
+        if (k == key)
+            return name;
+    return "Other";
+}
+
+Key KeyFromName(std::string_view name) {
+    for (auto& [k, n] : KeyNames)
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            return k;
+    return Key::None;
 }
 
 void Input::TextTyped(const std::string& utf8) {
@@ -170,14 +259,9 @@ void Input::TextTyped(const std::string& utf8) {
         in->Append(utf8);
 }
 
-void Input::AddKeyHandler(std::weak_ptr<void> owner, KeyHandler handler) {
-    S().keyHandlers.emplace_back(std::move(owner), std::move(handler));
-}
-
 void Input::Reset() {
     S().pressed = {};
     S().focused = {};
-    S().keyHandlers.clear();
 }
 
 }  // namespace tl

@@ -14,6 +14,27 @@ class TextInput;
 
 enum class Key { None, Digit1, Digit2, Digit3, Digit4, H, E, Enter, Escape, Backspace, Other };
 
+// The name a key has in scripts ("Escape", "Enter", "1", "H"), and back.
+std::string_view KeyName(Key key);
+Key KeyFromName(std::string_view name);  // Key::None when unknown
+
+// What one screen does with the keys. Keys go to a single screen: the
+// topmost shown one that takes keys (later in the tree draws on top, the
+// surviving objects above the scene). Nothing beneath it hears them, and
+// when it sits under a blocked canvas the key goes nowhere, as a tap would.
+//
+//   Input::TakeKeys(resultScreen, {.back = backBtn, .ok = nextBtn,
+//                                  .onKey = [this](Key k) { ... }});
+//
+// Esc presses `back` and Enter presses `ok` as a finger would, only while
+// that button shows and takes taps; every other key, and Esc or Enter
+// without such a button, goes to `onKey`.
+struct ScreenKeys {
+    Object* back = nullptr;
+    Object* ok = nullptr;
+    std::function<void(Key)> onKey;
+};
+
 // Pointer and keyboard input over the scene trees, in canvas pixels.
 class Input {
 public:
@@ -33,9 +54,10 @@ public:
     // Presses it as a finger would (after WhyNotTappable said yes).
     static void Activate(Object* o);
 
-    // Keyboard shortcuts: the game's screens add theirs (answer keys, Esc).
-    using KeyHandler = std::function<bool(Key)>;
-    static void AddKeyHandler(std::weak_ptr<void> owner, KeyHandler handler);
+    // Gives a screen its keys (again: replaces them); they end with the screen.
+    static void TakeKeys(Object* screen, ScreenKeys keys);
+    // The screen the next key would reach, or nullptr (also under a blocked canvas).
+    static Object* KeyScreen();
     static TextInput* FocusedInput();
     static void Reset();
 };

@@ -4,7 +4,7 @@
 
 #include "platform/Animator.h"
 #include "platform/DateTime.h"
-#include "platform/Input.h"
+#include "platform/Modal.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
@@ -140,15 +140,11 @@ void SceneReviewDialog::Build(std::function<void()> onClosed) {
             Scheduler::Invoke(d->Life(), close, 0.6);
         };
     }
-    if (Object* notNow = dialog->Find("Panel/NotNow"))
-        if (auto* button = notNow->Get<Button>())
-            button->onClick = close;
+    Object* notNow = dialog->Find("Panel/NotNow");
+    if (auto* button = notNow ? notNow->Get<Button>() : nullptr)
+        button->onClick = close;
     // While the panel is up it takes the keys; Esc is "not now".
-    Input::AddKeyHandler(dialog->Life(), [close](Key k) {
-        if (k == Key::Escape)
-            close();
-        return true;
-    });
+    Modal::Attach(dialog, {.back = notNow, .onKey = [](Key) {}});
 }
 
 // ---- Test double ----

@@ -405,6 +405,13 @@ bool TestDriver::RunLine(size_t index, int& framesOut) {
         Input::Activate(o);
         return true;
     }
+    if (cmd == "key") {
+        Key key = KeyFromName(rest);
+        if (key == Key::None)
+            return Fail(index, "no key named \"" + rest + "\" (1-4, H, E, Enter, Escape, Backspace)");
+        Input::KeyDown(key);
+        return true;
+    }
     if (cmd == "press") {
         Scene* scene = SceneManager::Active();
         if (!scene)

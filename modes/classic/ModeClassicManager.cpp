@@ -86,6 +86,7 @@ constexpr int FiftyHides[4][2][2] = {
 }  // namespace
 
 void ModeClassicManager::OnCreate() {
+    Bind(gameScreen, "gameScreen");
     Bind(answer_1, "answer_1");
     Bind(answer_2, "answer_2");
     Bind(answer_3, "answer_3");
@@ -164,7 +165,7 @@ void ModeClassicManager::OnCreate() {
         }
     });
 
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
 }
 
 void ModeClassicManager::OnStart() {
@@ -177,7 +178,7 @@ void ModeClassicManager::OnFrame() {
         ballsText->text = std::to_string(Params::currentBalls);
 }
 
-bool ModeClassicManager::OnKey(Key key) {
+void ModeClassicManager::OnKey(Key key) {
     Object* target = nullptr;
     switch (key) {
     case Key::Digit1: target = answerObj_1; break;
@@ -186,13 +187,11 @@ bool ModeClassicManager::OnKey(Key key) {
     case Key::Digit4: target = answerObj_4; break;
     case Key::H: target = hintObj; break;
     case Key::E: target = joeObj; break;
-    default: return false;
+    default: return;
     }
-    // As a finger would: only a shown, enabled button on an unblocked screen.
-    if (!target || !Input::WhyNotTappable(target).empty())
-        return false;
-    Input::Activate(target);
-    return true;
+    // As a finger would: only a shown, enabled button.
+    if (target && Input::WhyNotTappable(target).empty())
+        Input::Activate(target);
 }
 
 // ---- Question generation ----

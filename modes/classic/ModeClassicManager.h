@@ -46,6 +46,7 @@ public:
     Image* answerImg_2 = nullptr;
     Image* answerImg_3 = nullptr;
     Image* answerImg_4 = nullptr;
+    Object* gameScreen = nullptr;  // takes the answer and hint keys
     Object* answerObj_1 = nullptr;
     Object* answerObj_2 = nullptr;
     Object* answerObj_3 = nullptr;
@@ -143,7 +144,7 @@ private:
     void CheckJoeLevel(std::string_view prefKey);
     void ShowAnswerLook(int slot, const Picture& sprite, float alpha, bool judged);
     void SpawnVerdictEffect(Object* effectTemplate);
-    bool OnKey(Key key);
+    void OnKey(Key key);
 
     Text* AnswerText(int slot) const;
     Button* AnswerButton(int slot) const;

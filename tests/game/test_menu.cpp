@@ -33,6 +33,7 @@ const char* MenuScene =
     "      bind MenuManager.menu_1\n"
     "    object Back hidden\n"
     "      bind MenuManager.backBtn\n"
+    "      button on=MenuManager.IdleMenu\n"
     "    object Page2 hidden\n"
     "      bind MenuManager.menu_2\n"
     "  object ComingSoon hidden\n"
