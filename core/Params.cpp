@@ -1,15 +1,30 @@
 #include "core/Params.h"
 
+#include <functional>
+#include <vector>
+
 #include "platform/Registry.h"
 
 namespace tl {
 namespace {
+// What a fresh process starts with, taken from the initialisers in Params.h
+// when the fields are registered (before main runs), so that the defaults
+// are written in one place only.
+std::vector<std::function<void()>>& Initial() {
+    static std::vector<std::function<void()>> restore;
+    return restore;
+}
 // Registered before main runs, so every run (and every test) can reach them.
 const bool registered = (Params::RegisterFields(), true);
 }  // namespace
 
 void Params::RegisterFields() {
-#define TL_PARAM(f) StaticFields::Register("Params." #f, &Params::f)
+    // Only the first registration sees the initial values.
+    const bool first = Initial().empty();
+#define TL_PARAM(f)                                   \
+    StaticFields::Register("Params." #f, &Params::f); \
+    if (first)                                        \
+    Initial().push_back([v = Params::f] { Params::f = v; })
     TL_PARAM(lives); TL_PARAM(money); TL_PARAM(hints);
     TL_PARAM(rewardClassicMode); TL_PARAM(restoreLivesCost); TL_PARAM(hintFiftyCost); TL_PARAM(joeHintCost);
     TL_PARAM(topLeaguePrizeMoney); TL_PARAM(topLeaguePrizeHints); TL_PARAM(topLeaguePrizeLives);
@@ -36,26 +51,8 @@ void Params::RegisterFields() {
 }
 
 void Params::ResetToInitial() {
-    lives = money = hints = 0;
-    rewardClassicMode = 3; restoreLivesCost = 100; hintFiftyCost = 50; joeHintCost = 20;
-    topLeaguePrizeMoney = 30; topLeaguePrizeHints = 1; topLeaguePrizeLives = 1; topLeagueRevive = 20;
-    expertImproveCost_1 = 50; expertImproveCost_2 = 100; expertImproveCost_3 = 200;
-    expertImproveCost_4 = 300; expertImproveCost_5 = 500; expertImproveCost_6 = 800;
-    shopLivesCost = 150; shopHintCost = 150;
-    maxPlayers = 365; maxClubs = 120; maxCombo = 61; maxUniform = 25; maxCountry = 20; maxStadium = 34;
-    maxUefa = 65; maxFifa = 21; maxGoldenBall = 64; maxUefaMembers = 34; maxGoldenMembers = 44; maxTopLeague = 180;
-    currentMode = currentCorrectIndex = 0;
-    guess = false;
-    currentLeague = currentBalls = needBalls = 0;
-    isNewLeague = isTimer = false;
-    progressTask_1 = progressTask_2 = dailyRewardDay = 0;
-    tournamentRound = 1; tournamentQuestion = 0; tournamentBotName.clear(); tournamentBotFlag = 0;
-    tournamentBotScore = 0; tournamentPlayerScore = 0; correctTournamentAnswer = 0;
-    playerAnswered = tournamentBotAnswered = isTournamentWin = isTournamentEnd = false;
-    tournamentPlayerCount = 32;
-    correctTopLeagueAnswer = 0;
-    offerCounter = ruletkaOfferCount = adsPlacement = 0;
-    isVibroOn = false;
+    for (auto& restore : Initial())
+        restore();
 }
 
 }  // namespace tl

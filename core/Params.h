@@ -102,7 +102,7 @@ struct Params {
 
     // Makes every field reachable by name ("Params.lives") for tests and the test driver.
     static void RegisterFields();
-    // Back to the values a fresh process starts with (for tests).
+    // Back to the values a fresh process starts with, the initialisers above (for tests).
     static void ResetToInitial();
 };
 

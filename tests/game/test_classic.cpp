@@ -70,17 +70,14 @@ protected:
     }
 
     std::string Answer(int slot) const {
-        Text* labels[] = {classic->answer_1, classic->answer_2, classic->answer_3, classic->answer_4};
-        return labels[slot]->text;
+        return classic->answers.TextOf(slot);
     }
     std::string RightText() const { return Answer(classic->correctAnswer); }
     int IdOfSlot(int slot) const {
-        int ids[] = {classic->index1, classic->index2, classic->index3, classic->index4};
-        return ids[slot];
+        return classic->draw.index[size_t(slot)];
     }
     Object* AnswerObj(int slot) const {
-        Object* objs[] = {classic->answerObj_1, classic->answerObj_2, classic->answerObj_3, classic->answerObj_4};
-        return objs[slot];
+        return classic->answers.slots[size_t(slot)].obj;
     }
 
     std::unique_ptr<Scene> _scene;
@@ -183,8 +180,8 @@ TEST_F(Classic, WhatEachKindShows) {
             ASSERT_EQ(Params::currentMode, c.kind);
             EXPECT_EQ(classic->questionText->key, c.key);
             EXPECT_EQ(classic->questionText2Obj->ActiveSelf(), c.year);
-            EXPECT_EQ(classic->max, *c.pool);
-            std::set<int> ids = {classic->index1, classic->index2, classic->index3, classic->index4};
+            EXPECT_EQ(classic->draw.max, *c.pool);
+            std::set<int> ids(classic->draw.index.begin(), classic->draw.index.end());
             EXPECT_EQ(ids.size(), 4u);
             for (int id : ids)
                 EXPECT_TRUE(id >= 0 && id < *c.pool);
@@ -339,17 +336,17 @@ TEST_F(Classic, TheFiftyFiftyPaysAndShowsItsFace) {
         classic->HintFifty();
         EXPECT_EQ(Params::hints, c.hintsAfter);
         EXPECT_EQ(Params::money, c.moneyAfter);
-        EXPECT_EQ(classic->hintObj->ActiveSelf(), !c.used);
-        EXPECT_EQ(classic->joeObj->ActiveSelf(), !c.used);
-        EXPECT_EQ(classic->hintFx->ActiveSelf(), c.used);
+        EXPECT_EQ(classic->hints.hintObj->ActiveSelf(), !c.used);
+        EXPECT_EQ(classic->hints.joeObj->ActiveSelf(), !c.used);
+        EXPECT_EQ(classic->hints.hintFx->ActiveSelf(), c.used);
         int shown = 0;
         for (int slot = 0; slot < 4; ++slot)
             shown += AnswerObj(slot)->ActiveSelf();
         EXPECT_EQ(shown, c.used ? 2 : 4);
         if (c.used) {
             EXPECT_EQ(Prefs::GetInt(PrefKeys::Hints, -99), c.hintsAfter);
-            EXPECT_EQ(classic->lampObj->ActiveSelf(), c.lampAfter);
-            EXPECT_EQ(classic->coinsObj->ActiveSelf(), !c.lampAfter);
+            EXPECT_EQ(classic->hints.lampObj->ActiveSelf(), c.lampAfter);
+            EXPECT_EQ(classic->hints.coinsObj->ActiveSelf(), !c.lampAfter);
         } else {
             EXPECT_FALSE(Prefs::HasKey(PrefKeys::Hints));
         }
@@ -396,7 +393,7 @@ TEST_F(Classic, TheExpertIsRightAsOftenAsHisLevelSays) {
         for (int i = 0; i < Presses; ++i) {
             Params::money = 20;
             classic->UseJoe();
-            right += classic->joeHint == RightText();
+            right += classic->hints.joeHint == RightText();
         }
         if (chance == 1.0) {
             EXPECT_EQ(right, Presses);
@@ -422,10 +419,10 @@ TEST_F(Classic, EachKindAsksItsExpert) {
             Prefs::SetInt(k, k == key ? 6 : 99);
         classic->PrepareQuestion(kind);
         for (int i = 0; i < 40; ++i) {
-            classic->joeChance = 149;
+            classic->hints.joeChance = 149;
             Params::money = 20;
             classic->UseJoe();
-            EXPECT_EQ(classic->joeHint, RightText()) << "kind " << kind;
+            EXPECT_EQ(classic->hints.joeHint, RightText()) << "kind " << kind;
         }
     }
 }
@@ -438,15 +435,15 @@ TEST_F(Classic, TheExpertCostsPerPressAndNeedsTheCoins) {
     classic->UseJoe();
     EXPECT_EQ(Params::money, 5);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, -1), 5);
-    EXPECT_TRUE(classic->joePopup->ActiveSelf());
-    EXPECT_EQ(classic->joeText->text, "I'd go with " + RightText());
+    EXPECT_TRUE(classic->hints.joePopup->ActiveSelf());
+    EXPECT_EQ(classic->hints.joeText->text, "I'd go with " + RightText());
     // Too few coins: nothing at all.
-    classic->joePopup->Hide();
-    classic->joeHint.clear();
+    classic->hints.joePopup->Hide();
+    classic->hints.joeHint.clear();
     classic->UseJoe();
     EXPECT_EQ(Params::money, 5);
-    EXPECT_FALSE(classic->joePopup->ActiveSelf());
-    EXPECT_EQ(classic->joeHint, "");
+    EXPECT_FALSE(classic->hints.joePopup->ActiveSelf());
+    EXPECT_EQ(classic->hints.joeHint, "");
 }
 
 // An unknown level keeps the previous roll; before any roll it is 0, which
@@ -457,8 +454,8 @@ TEST_F(Classic, AnUnknownExpertLevelKeepsThePreviousRoll) {
     for (int i = 0; i < 30; ++i) {
         Params::money = 20;
         classic->UseJoe();
-        EXPECT_EQ(classic->joeChance, 0);
-        EXPECT_EQ(classic->joeHint, RightText());
+        EXPECT_EQ(classic->hints.joeChance, 0);
+        EXPECT_EQ(classic->hints.joeHint, RightText());
     }
 }
 

@@ -68,13 +68,10 @@ protected:
         }
     }
     Image* Img(int slot) const {
-        Image* imgs[] = {classic->answerImg_1, classic->answerImg_2, classic->answerImg_3, classic->answerImg_4};
-        return imgs[slot];
+        return classic->answers.slots[size_t(slot)].img;
     }
     Button* Btn(int slot) const {
-        Button* b[] = {classic->buttonAnswer_1, classic->buttonAnswer_2, classic->buttonAnswer_3,
-                       classic->buttonAnswer_4};
-        return b[slot];
+        return classic->answers.slots[size_t(slot)].button;
     }
     void Choose(int slot) {
         using Fn = void (ModeClassicManager::*)();
@@ -90,7 +87,7 @@ protected:
     }
     void ExpectNeutral() const {
         for (int slot = 0; slot < 4; ++slot) {
-            EXPECT_EQ(Img(slot)->picture, classic->defaultSprite) << slot;
+            EXPECT_EQ(Img(slot)->picture, classic->answers.defaultSprite) << slot;
             EXPECT_EQ(Img(slot)->color, Color::White(0.5f)) << slot;
             EXPECT_TRUE(Btn(slot)->interactable) << slot;
         }
@@ -108,22 +105,22 @@ TEST_F(ClassicAnswering, TheRightAnswerLightsTheButtonTheBannerAndThePicture) {
     ExpectNeutral();
     const int right = classic->correctAnswer;
     Choose(right);
-    EXPECT_EQ(Img(right)->picture, classic->correctSprite);
+    EXPECT_EQ(Img(right)->picture, classic->answers.correctSprite);
     EXPECT_EQ(Img(right)->color, Color::White());
-    EXPECT_TRUE(classic->plashka->ActiveSelf());
-    EXPECT_EQ(classic->plashkaSprite->color, classic->correctColor);
-    EXPECT_EQ(classic->plashkaText->text, "Correct!");
-    EXPECT_EQ(classic->photoAnim->Playing(), "correct");
+    EXPECT_TRUE(classic->answers.plashka->ActiveSelf());
+    EXPECT_EQ(classic->answers.plashkaSprite->color, classic->answers.correctColor);
+    EXPECT_EQ(classic->answers.plashkaText->text, "Correct!");
+    EXPECT_EQ(classic->answers.photoAnim->Playing(), "correct");
     EXPECT_EQ(LiveEffects("FxCorrect"), 1);
     Run(0.5);
-    EXPECT_EQ(classic->photoAnim->Playing(), "idle");
+    EXPECT_EQ(classic->answers.photoAnim->Playing(), "idle");
     Run(2.45);
     EXPECT_EQ(LiveEffects("FxCorrect"), 1);
-    EXPECT_TRUE(classic->plashka->ActiveSelf());
+    EXPECT_TRUE(classic->answers.plashka->ActiveSelf());
     Run(0.1);
     // Three seconds on: the effect is gone and the screen is neutral again.
     EXPECT_EQ(LiveEffects("FxCorrect"), 0);
-    EXPECT_FALSE(classic->plashka->ActiveSelf());
+    EXPECT_FALSE(classic->answers.plashka->ActiveSelf());
     ExpectNeutral();
 }
 
@@ -132,19 +129,19 @@ TEST_F(ClassicAnswering, TheThirdWrongAnswerRevealsTheRightOne) {
     for (int k = 1; k <= 3; ++k) {
         const int slot = (right + k) % 4;
         Choose(slot);
-        EXPECT_EQ(Img(slot)->picture, classic->wrongSprite);
+        EXPECT_EQ(Img(slot)->picture, classic->answers.wrongSprite);
         EXPECT_FALSE(Btn(slot)->interactable);
-        EXPECT_EQ(classic->plashkaSprite->color, classic->wrongColor);
-        EXPECT_EQ(classic->photoAnim->Playing(), "wrong");
+        EXPECT_EQ(classic->answers.plashkaSprite->color, classic->answers.wrongColor);
+        EXPECT_EQ(classic->answers.photoAnim->Playing(), "wrong");
         EXPECT_EQ(LiveEffects("FxWrong"), k);
         if (k < 3)
             Run(0.05);
     }
     EXPECT_EQ(Params::lives, 7);
     Run(0.15);
-    EXPECT_EQ(Img(right)->picture, classic->defaultSprite);
+    EXPECT_EQ(Img(right)->picture, classic->answers.defaultSprite);
     Run(0.05);
-    EXPECT_EQ(Img(right)->picture, classic->correctSprite);
+    EXPECT_EQ(Img(right)->picture, classic->answers.correctSprite);
     EXPECT_EQ(Img(right)->color, Color::White(0.9f));
     Run(2.75);
     EXPECT_FALSE(Btn((right + 1) % 4)->interactable);
@@ -163,7 +160,34 @@ TEST_F(ClassicAnswering, TheLastLifeEndsWithoutTheReveal) {
     Run(0.1);
     ExpectNeutral();
     Run(2);
-    EXPECT_EQ(Img(right)->picture, classic->defaultSprite);
+    EXPECT_EQ(Img(right)->picture, classic->answers.defaultSprite);
+}
+
+// A question lost on its last life leaves no wrong answer counted: with lives
+// back, the question played next still takes three wrong answers to lose.
+TEST_F(ClassicAnswering, TheLastLifeLeavesNoWrongAnswerCounted) {
+    Params::lives = 2;
+    int right = classic->correctAnswer;
+    Choose((right + 1) % 4);
+    Run(0.1);
+    Choose((right + 2) % 4);
+    EXPECT_EQ(Params::lives, 0);
+    Run(2.1);
+    EXPECT_EQ(classic->answerCount, 0);
+
+    Params::lives = 5;
+    Params::isTimer = false;
+    classic->ChooseMode();
+    right = classic->correctAnswer;
+    for (int k = 1; k <= 2; ++k) {
+        Choose((right + k) % 4);
+        Run(0.3);
+        EXPECT_EQ(Img(right)->picture, classic->answers.defaultSprite) << k;
+    }
+    Choose((right + 3) % 4);
+    Run(0.3);
+    EXPECT_EQ(Img(right)->picture, classic->answers.correctSprite);
+    EXPECT_FALSE(Params::guess);
 }
 
 // The keys press what a finger could press, nothing else.

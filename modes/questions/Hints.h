@@ -1,0 +1,99 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/Params.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+class AnswerBoard;
+
+// What differs between the modes' two hints, as data; the rules themselves
+// are one (Hints.cpp).
+struct HintRules {
+    int* fiftyCost = &Params::hintFiftyCost;  // the price of a fifty-fifty bought on the spot
+    int* expertCost = &Params::joeHintCost;   // the price of each expert press
+    // The fifty-fifty hides the expert button too for the rest of the question.
+    bool fiftyHidesExpert = true;
+    // Restoring the screen for the next question shows the expert button
+    // again (the tournament leaves that to its start-of-question money check).
+    bool restoreShowsExpert = true;
+};
+
+// The classic mode's, the tournament's and the Top League's differences.
+inline const HintRules ClassicHints{};
+inline const HintRules TournamentHints{.restoreShowsExpert = false};
+inline const HintRules TopLeagueHints{.fiftyHidesExpert = false, .restoreShowsExpert = false};
+
+// The fifty-fifty and expert buttons of a question screen, with the rules
+// every mode shares: a fifty-fifty spends an owned hint or buys one on the
+// spot, and hides two wrong answers; the expert costs coins on every press
+// and names the right answer with a chance that grows with the level of the
+// question kind's expert. A press that cannot be paid does nothing at all.
+//
+// How a mode uses it:
+//   HintButtons hints{TournamentHints};              // a member of the mode
+//   // in OnCreate, with the mode's own Bind (see AnswerBoard.h):
+//   hints.BindFifty(bind);    // hintObj, lampObj, coinsObj, hintFx
+//   hints.BindExpert(bind);   // joeObj, joePopup, joeText (not in a mode without the expert)
+//   // handlers: hints.HintFifty(rightSlot, answers);  hints.UseJoe(Params::currentMode, rightSlot, answers);
+//   // each question: hints.CheckHints(); after it: hints.Restore();
+// `joeHint` and `joeChance` are plain fields a mode registers under its name.
+class HintButtons {
+public:
+    explicit HintButtons(const HintRules& rules = ClassicHints) : rules(rules) {}
+
+    HintRules rules;
+
+    Object* hintObj = nullptr;   // the fifty-fifty button
+    Object* lampObj = nullptr;   // its face while hints are owned
+    Object* coinsObj = nullptr;  // its face with the coin price
+    Object* hintFx = nullptr;    // the flash when it is used
+    Object* joeObj = nullptr;    // the expert button
+    Object* joePopup = nullptr;  // the expert's bubble
+    Text* joeText = nullptr;
+    std::string joeHint;         // the answer the expert named last
+    int joeChance = 0;           // the expert's last roll; 0 before the first
+
+    template <class BindFn>
+    void BindFifty(BindFn&& bind) {
+        bind(hintObj, "hintObj");
+        bind(lampObj, "lampObj");
+        bind(coinsObj, "coinsObj");
+        bind(hintFx, "hintFx");
+    }
+    template <class BindFn>
+    void BindExpert(BindFn&& bind) {
+        bind(joeObj, "joeObj");
+        bind(joePopup, "joePopup");
+        bind(joeText, "joeText");
+    }
+
+    // The fifty-fifty's face: the lamp while hints are owned, else the price.
+    void CheckHints();
+    // At a question's start: the expert shows only when it can be paid, and
+    // with no hint owned so does the fifty-fifty (the tournament's check).
+    void CheckMoneyForHints();
+    // Pays (an owned hint, or one bought on the spot), then hides two wrong
+    // answers of `answers` by the right slot (0 to 3). False, with nothing
+    // changed, when there is no hint and too few coins.
+    bool HintFifty(int rightSlot, AnswerBoard& answers);
+    // Pays the expert and shows the bubble naming an answer for a question
+    // of `kind`. False, with nothing changed, when the coins are short.
+    bool UseJoe(int kind, int rightSlot, const AnswerBoard& answers);
+    // The expert's roll for one category (its level's store key): sets
+    // `joeChance` and `joeHint`.
+    void CheckJoeLevel(std::string_view expertKey, int rightSlot, const AnswerBoard& answers);
+    void HidePopup();
+    // For the next question: the fifty-fifty shown (and the expert, by the
+    // rules), its flash hidden.
+    void Restore();
+
+    // The answers the fifty-fifty hides, 0-based, by the right slot and the coin b.
+    static const int (&FiftyHides(int rightSlot, int coin))[2];
+    // The expert's roll range by level, or 0 for a level outside 0 to 6.
+    static int ExpertRange(int level);
+};
+
+}  // namespace tl

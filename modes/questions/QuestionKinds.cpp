@@ -1,0 +1,90 @@
+#include "modes/questions/QuestionKinds.h"
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "data/QuestionTables.h"
+#include "platform/Log.h"
+
+namespace tl {
+
+namespace {
+
+// A cell of a table's row by id, always looked up with the id in decimal.
+template <class Table, class Field>
+std::string CellOf(int id, Field field) {
+    const auto* row = Table::Find_id(std::to_string(id));
+    if (!row) {
+        Log::WarningOnce("Question: no row " + std::to_string(id) + " in table " + std::string(Table::TableName));
+        return {};
+    }
+    return row->*field;
+}
+
+Fact PlayerCountry(int id) { return {CellOf<PlayersTable>(id, &PlayersTable::Row::country), {}}; }
+Fact ClubCountry(int id) { return {CellOf<ClubsTable>(id, &ClubsTable::Row::country), {}}; }
+Fact UefaWinner(int id) {
+    return {CellOf<UefaTable>(id, &UefaTable::Row::club), CellOf<UefaTable>(id, &UefaTable::Row::year)};
+}
+Fact FifaWinner(int id) {
+    return {CellOf<FifaTable>(id, &FifaTable::Row::country), CellOf<FifaTable>(id, &FifaTable::Row::year)};
+}
+Fact GoldenBallWinner(int id) {
+    return {CellOf<GoldenBallTable>(id, &GoldenBallTable::Row::name),
+            CellOf<GoldenBallTable>(id, &GoldenBallTable::Row::year)};
+}
+
+// Three placements of the right answer: the first two slots and this one.
+constexpr int NotThird = 3;
+constexpr int NotFourth = 2;
+
+const FactKind PlayerCountryFact{&Params::maxPlayers, PlayerCountry, true, NotThird};
+const FactKind ClubCountryFact{&Params::maxClubs, ClubCountry, true, NotFourth};
+const FactKind UefaFact{&Params::maxUefa, UefaWinner, false, NotThird};
+const FactKind FifaFact{&Params::maxFifa, FifaWinner, false, NotThird};
+const FactKind GoldenBallFact{&Params::maxGoldenBall, GoldenBallWinner, false, NotThird};
+
+using GM = GameManager;
+const QuestionKind Kinds[] = {
+    // code, question, answer pool, answer text, pictures, expert, names subject, year, fact
+    {1, "key_guess_player", &Params::maxPlayers, PlayerName, &GM::players, PrefKeys::ExpertPlayers, true, false,
+     nullptr},
+    {2, "key_guess_club", &Params::maxClubs, ClubName, &GM::clubs, PrefKeys::ExpertClubs, true, false, nullptr},
+    {3, "key_guess_player", &Params::maxPlayers, PlayerName, &GM::players, PrefKeys::ExpertClubs, true, false,
+     nullptr},
+    {4, "key_guess_player", &Params::maxCombo, ComboName, &GM::combos, PrefKeys::ExpertPuzzle, true, false, nullptr},
+    {5, "key_guess_uniform", &Params::maxUniform, ClubName, &GM::uniform, PrefKeys::ExpertClubs, false, false,
+     nullptr},
+    {6, "key_national", &Params::maxCountry, CountryName, &GM::players, PrefKeys::ExpertPlayers, true, false,
+     &PlayerCountryFact},
+    {7, "key_club_country", &Params::maxCountry, CountryName, &GM::clubs, PrefKeys::ExpertClubs, false, false,
+     &ClubCountryFact},
+    {8, "key_stadium", &Params::maxStadium, StadiumName, &GM::stadium, PrefKeys::ExpertStadium, false, false,
+     nullptr},
+    {9, "key_uefa", &Params::maxUefaMembers, UefaMemberName, &GM::uefa, PrefKeys::ExpertStadium, false, true,
+     &UefaFact},
+    {10, "key_fifa", &Params::maxCountry, CountryName, &GM::fifa, PrefKeys::ExpertStadium, false, true, &FifaFact},
+    {11, "key_golden_ball", &Params::maxGoldenMembers, GoldenMemberName, &GM::golden_ball, PrefKeys::ExpertStadium,
+     false, true, &GoldenBallFact},
+};
+
+}  // namespace
+
+const QuestionKind* FindKind(int code) {
+    for (const QuestionKind& k : Kinds)
+        if (k.code == code)
+            return &k;
+    return nullptr;
+}
+
+std::string PlayerName(int id) { return CellOf<PlayersTable>(id, &PlayersTable::Row::name); }
+std::string ClubName(int id) { return CellOf<ClubsTable>(id, &ClubsTable::Row::name); }
+std::string ComboName(int id) { return CellOf<ComboTable>(id, &ComboTable::Row::name); }
+std::string StadiumName(int id) { return CellOf<StadiumTable>(id, &StadiumTable::Row::name); }
+std::string CountryName(int id) { return CellOf<CountryTable>(id, &CountryTable::Row::country); }
+std::string UefaMemberName(int id) { return CellOf<UefaMembersTable>(id, &UefaMembersTable::Row::name); }
+std::string GoldenMemberName(int id) {
+    return CellOf<GoldenBallMembersTable>(id, &GoldenBallMembersTable::Row::name);
+}
+
+}  // namespace tl
