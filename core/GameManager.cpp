@@ -22,7 +22,7 @@ std::vector<Picture> GameManager::PictureList(const char* folder, int count) {
 }
 
 void GameManager::OnCreate() {
-    Bind(canvas, "canvas");
+    TL_BIND(canvas);
     players = PictureList("players", Params::maxPlayers);
     clubs = PictureList("clubs", Params::maxClubs);
     combos = PictureList("combos", Params::maxCombo);
@@ -62,13 +62,11 @@ void GameManager::CheckTimer() {
 }
 
 void GameManager::CanvasBlock() {
-    if (canvas)
-        canvas->blocksInput = true;
+    canvas->blocksInput = true;
 }
 
 void GameManager::CanvasUnBlock() {
-    if (canvas)
-        canvas->blocksInput = false;
+    canvas->blocksInput = false;
 }
 
 void GameManager::VibroLight() {

@@ -7,13 +7,13 @@ namespace tl {
 TL_CONTROLLER(CsvManagerTopLeague)
 
 CsvManagerTopLeague::CsvManagerTopLeague() {
-    Field("Csv_en", Csv_en);
-    Field("Csv_fr", Csv_fr);
-    Field("Csv_ru", Csv_ru);
-    Field("Csv_pt", Csv_pt);
-    Field("Csv_it", Csv_it);
-    Field("Csv_de", Csv_de);
-    Field("Csv_es", Csv_es);
+    TL_FIELD(Csv_en);
+    TL_FIELD(Csv_fr);
+    TL_FIELD(Csv_ru);
+    TL_FIELD(Csv_pt);
+    TL_FIELD(Csv_it);
+    TL_FIELD(Csv_de);
+    TL_FIELD(Csv_es);
 }
 
 void CsvManagerTopLeague::LoadCsv() {

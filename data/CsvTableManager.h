@@ -34,7 +34,7 @@ public:
     }
 
 protected:
-    TableManager() { Field("isLoaded", isLoaded); }
+    TableManager() { TL_FIELD(isLoaded); }
 
     void RegisterInstance() {
         if (!instance)
@@ -60,7 +60,7 @@ public:
     std::string Csv = "tables/" + std::string(Table::TableName);
 
 protected:
-    CsvTableManager() { this->Field("Csv", Csv); }
+    CsvTableManager() { this->TL_FIELD(Csv); }
     void OnCreate() override {
         this->RegisterInstance();
         this->LoadResource(Csv);

@@ -52,28 +52,28 @@ int ExpertManager::PriceAfter(int level) {
 void ExpertManager::OnCreate() {
     ColorSetting("grayStar", grayStar);
     ColorSetting("whiteStar", whiteStar);
-    Bind(fx, "fx");
-    Bind(playersBtn, "playersBtn");
-    Bind(playersBtnMax, "playersBtnMax");
-    Bind(clubsBtn, "clubsBtn");
-    Bind(clubsBtnMax, "clubsBtnMax");
-    Bind(puzzleBtn, "puzzleBtn");
-    Bind(puzzleBtnMax, "puzzleBtnMax");
-    Bind(stadiumBtn, "stadiumBtn");
-    Bind(stadiumBtnMax, "stadiumBtnMax");
+    TL_BIND(fx);
+    TL_BIND(playersBtn);
+    TL_BIND(playersBtnMax);
+    TL_BIND(clubsBtn);
+    TL_BIND(clubsBtnMax);
+    TL_BIND(puzzleBtn);
+    TL_BIND(puzzleBtnMax);
+    TL_BIND(stadiumBtn);
+    TL_BIND(stadiumBtnMax);
     for (int row = 0; row < 4; ++row)
         for (int n = 0; n < MaxLevel; ++n)
             Bind(star[size_t(row)][size_t(n)], "star_" + std::to_string(row + 1) + "_" + std::to_string(n + 1));
-    Bind(cost_1_txt, "cost_1_txt");
-    Bind(cost_2_txt, "cost_2_txt");
-    Bind(cost_3_txt, "cost_3_txt");
-    Bind(cost_4_txt, "cost_4_txt");
-    Bind(expertsScreen, "expertsScreen");
-    Field("cost_1", cost_1);
-    Field("cost_2", cost_2);
-    Field("cost_3", cost_3);
-    Field("cost_4", cost_4);
-    Field("currentCost", currentCost);
+    TL_BIND(cost_1_txt);
+    TL_BIND(cost_2_txt);
+    TL_BIND(cost_3_txt);
+    TL_BIND(cost_4_txt);
+    TL_BIND(expertsScreen);
+    TL_FIELD(cost_1);
+    TL_FIELD(cost_2);
+    TL_FIELD(cost_3);
+    TL_FIELD(cost_4);
+    TL_FIELD(currentCost);
     TL_HANDLER(LoadExpertPlayers);
     TL_HANDLER(LoadExpertClubs);
     TL_HANDLER(LoadExpertPuzzle);
@@ -147,7 +147,7 @@ void ExpertManager::Upgrade(const Category& c) {
     // The sparkle sits where the button was, under the row rather than under
     // the button, so that it still shows when the last level hides the button.
     Object* button = this->*c.button;
-    if (fx && button && button->Parent()) {
+    if (button && button->Parent()) {
         if (Object* copy = SpawnEffect(fx, button->Parent(), 3.0)) {
             copy->rect.anchorMin = button->rect.anchorMin;
             copy->rect.anchorMax = button->rect.anchorMax;
@@ -162,16 +162,13 @@ void ExpertManager::UpgradePuzzle() { Upgrade(CategoryAt(2)); }
 void ExpertManager::UpgradeStadium() { Upgrade(CategoryAt(3)); }
 
 void ExpertManager::ShowExperts() {
-    if (!expertsScreen)
-        return;
     expertsScreen->Show();
     if (auto* anim = expertsScreen->Get<Animator>())
         anim->SetTrigger("show");
 }
 
 void ExpertManager::CloseExperts() {
-    if (expertsScreen)
-        expertsScreen->Hide();
+    expertsScreen->Hide();
 }
 
 }  // namespace tl

@@ -31,8 +31,8 @@ void LeaguesManager::OnCreate() {
     needBalls.assign(DefaultNeedBalls.begin(), DefaultNeedBalls.end());
     for (int i = 0; i < LeagueCount; ++i)
         Field("needBalls[" + std::to_string(i) + "]", needBalls[size_t(i)]);
-    Bind(leagueImg, "leagueImg");
-    Bind(leagueName, "leagueName");
+    TL_BIND(leagueImg);
+    TL_BIND(leagueName);
     TL_HANDLER(CheckLeague);
     TL_HANDLER(ShowLeague);
 }
@@ -60,10 +60,8 @@ void LeaguesManager::ShowLeague() {
     Params::currentLeague = Prefs::GetInt(PrefKeys::League, 0);
     Log::Info("League" + std::to_string(Params::currentLeague));
     int shown = ShownIndex(Params::currentLeague);
-    if (leagueImg)
-        leagueImg->picture = shown < int(league.size()) ? league[size_t(shown)] : Cup(shown);
-    if (leagueName)
-        leagueName->SetKey(std::string(NameKey(shown)));
+    leagueImg->picture = shown < int(league.size()) ? league[size_t(shown)] : Cup(shown);
+    leagueName->SetKey(std::string(NameKey(shown)));
 }
 
 }  // namespace tl

@@ -9,7 +9,7 @@ namespace tl {
 TL_CONTROLLER(OfferManager)
 
 void OfferManager::OnCreate() {
-    Field("lastShown", lastShown);
+    TL_FIELD(lastShown);
     Operation("ShowOffer", [this](std::string_view arg) {
         int n = 0;
         std::from_chars(arg.data(), arg.data() + arg.size(), n);

@@ -78,32 +78,31 @@ std::string ResultManager::ReportEventName(int questionKind) {
 void ResultManager::OnCreate() {
     ColorSetting("correctColor", correctColor);
     ColorSetting("wrongColor", wrongColor);
-    Bind(title, "title");
-    Bind(nextBtn, "nextBtn");
-    Bind(restartBtn, "restartBtn");
-    Bind(backBtn, "backBtn");
-    Bind(rewardObj, "rewardObj");
-    Bind(progressObj, "progressObj");
-    Bind(livesObj, "livesObj");
-    Bind(completeObj, "completeObj");
-    Bind(failObj, "failObj");
-    Bind(lives, "lives");
-    Bind(progressBar, "progressBar");
-    Bind(newLeagueWindow, "newLeagueWindow");
-    Bind(confetiFX, "confetiFX");
-    Bind(confetiFXSmall, "confetiFXSmall");
+    TL_BIND(title);
+    TL_BIND(nextBtn);
+    TL_BIND(restartBtn);
+    TL_BIND(backBtn);
+    TL_BIND(rewardObj);
+    TL_BIND(progressObj);
+    TL_BIND(livesObj);
+    TL_BIND(completeObj);
+    TL_BIND(failObj);
+    TL_BIND(lives);
+    TL_BIND(progressBar);
+    TL_BIND(newLeagueWindow);
+    TL_BIND(confetiFX);
+    TL_BIND(confetiFXSmall);
     // rateUs, SocialNetwork and offerScreen are the layout's business; no step here uses them.
-    Bind(thanksObj, "thanksObj");
-    Bind(reportObj, "reportObj");
-    Bind(reportScreen, "reportScreen");
-    Bind(progressLeagueImg, "progressLeagueImg");
-    Bind(progressLeagueName, "progressLeagueName");
-    Bind(coinsFlyFX, "coinsFlyFX");
-    Bind(resultScreen, "resultScreen");
-    Field("currentLeagueProgressCount", currentLeagueProgressCount);
-    Field("targetLeagueProgressCount", targetLeagueProgressCount);
-    if (progressBar)
-        Field("progressFill", progressBar->fillAmount);
+    TL_BIND(thanksObj);
+    TL_BIND(reportObj);
+    TL_BIND(reportScreen);
+    TL_BIND(progressLeagueImg);
+    TL_BIND(progressLeagueName);
+    TL_BIND(coinsFlyFX);
+    TL_BIND(resultScreen);
+    TL_FIELD(currentLeagueProgressCount);
+    TL_FIELD(targetLeagueProgressCount);
+    Field("progressFill", progressBar->fillAmount);
     TL_HANDLER(ShowResult);
     TL_HANDLER(SendToAppmetricaBalls);
     TL_HANDLER(ShowLeagueProgress);
@@ -137,38 +136,33 @@ void ResultManager::OnCreate() {
 void ResultManager::ShowResult() {
     if (auto* game = Find<GameManager>())
         game->CanvasUnBlock();
-    Hide(reportScreen);
+    reportScreen->Hide();
     if (!Params::guess) {
-        Hide(nextBtn);
-        Show(restartBtn);
-        Hide(completeObj);
-        Hide(progressObj);
-        Show(failObj);
+        nextBtn->Hide();
+        restartBtn->Show();
+        completeObj->Hide();
+        progressObj->Hide();
+        failObj->Show();
         Replay(failObj);
-        if (title) {
-            title->SetKey("key_result_fail");
-            title->color = wrongColor;
-        }
-        Hide(rewardObj);
+        title->SetKey("key_result_fail");
+        title->color = wrongColor;
+        rewardObj->Hide();
         ShowAndReplay(livesObj);
-        if (lives)
-            lives->text = std::to_string(Params::lives);
-        Hide(confetiFXSmall);
+        lives->text = std::to_string(Params::lives);
+        confetiFXSmall->Hide();
         AudioManager::PlayIfLive("whistle");
         return;
     }
 
-    Show(nextBtn);
-    Hide(restartBtn);
+    nextBtn->Show();
+    restartBtn->Hide();
     ShowAndReplay(completeObj);
-    Hide(failObj);
-    Show(progressObj);
-    if (title) {
-        title->SetKey("key_result_complete");
-        title->color = correctColor;
-    }
+    failObj->Hide();
+    progressObj->Show();
+    title->SetKey("key_result_complete");
+    title->color = correctColor;
     ShowAndReplay(rewardObj);
-    Hide(livesObj);
+    livesObj->Hide();
     ShowAndReplay(confetiFXSmall);
     AudioManager::PlayIfLive("ball");
     SendToAppmetricaBalls();
@@ -194,20 +188,17 @@ void ResultManager::SendToAppmetricaBalls() { Analytics::First().ProfileIncremen
 void ResultManager::AddMoney() {
     Params::money += Params::rewardClassicMode;
     Prefs::SetInt(PrefKeys::Money, Params::money);
-    if (coinsFlyFX && rewardObj)
-        SpawnEffect(coinsFlyFX, coinsFlyFX->Parent() ? coinsFlyFX->Parent() : rewardObj, 1.2);
+    SpawnEffect(coinsFlyFX, coinsFlyFX->Parent() ? coinsFlyFX->Parent() : rewardObj, 1.2);
 }
 
 void ResultManager::ShowLeagueProgress() {
     _fill.Stop();
     if (Params::currentLeague > LeaguesManager::LastLeague - 1) {
-        Hide(progressObj);
+        progressObj->Hide();
         return;
     }
-    if (progressLeagueImg)
-        progressLeagueImg->picture = LeaguesManager::Cup(Params::currentLeague);
-    if (progressLeagueName)
-        progressLeagueName->SetKey(std::string(LeaguesManager::NameKey(Params::currentLeague)));
+    progressLeagueImg->picture = LeaguesManager::Cup(Params::currentLeague);
+    progressLeagueName->SetKey(std::string(LeaguesManager::NameKey(Params::currentLeague)));
     // In 32-bit floats, as the ladder counts: ten steps of 1/10 reach 1.0000001,
     // twelve steps of 1/12 stay just below 1.
     int need = Params::needBalls > 0 ? Params::needBalls : 1;
@@ -218,8 +209,7 @@ void ResultManager::ShowLeagueProgress() {
     // fill still running when the new-league window resets the progress
     // cannot write its old target over the reset.
     Prefs::SetFloat(PrefKeys::LeagueProgress, double(targetLeagueProgressCount));
-    if (progressBar)
-        progressBar->fillAmount = std::clamp(currentLeagueProgressCount, 0.0f, 1.0f);
+    progressBar->fillAmount = std::clamp(currentLeagueProgressCount, 0.0f, 1.0f);
     _fill = StartSequence(FillBar(currentLeagueProgressCount, targetLeagueProgressCount));
     if (targetLeagueProgressCount >= 1.0f)
         Params::isNewLeague = true;
@@ -229,19 +219,16 @@ Sequence ResultManager::FillBar(float from, float to) {
     co_await Wait(2.2);
     const double duration = 0.5;
     double t = 0;
-    if (progressBar)
-        progressBar->fillAmount = std::clamp(from, 0.0f, 1.0f);
+    progressBar->fillAmount = std::clamp(from, 0.0f, 1.0f);
     for (;;) {
         co_await NextFrame();
         t += GameClock::DeltaTime();
         if (t > duration)
             break;
         float k = float(std::clamp(t / duration, 0.0, 1.0));
-        if (progressBar)
-            progressBar->fillAmount = std::clamp(from + k * (to - from), 0.0f, 1.0f);
+        progressBar->fillAmount = std::clamp(from + k * (to - from), 0.0f, 1.0f);
     }
-    if (progressBar)
-        progressBar->fillAmount = std::clamp(to, 0.0f, 1.0f);
+    progressBar->fillAmount = std::clamp(to, 0.0f, 1.0f);
 }
 
 void ResultManager::CheckOffer() {
@@ -269,8 +256,8 @@ void ResultManager::Continue() {
         ShowNewLeagueScreen();
         return;
     }
-    Hide(newLeagueWindow);
-    Hide(confetiFX);
+    newLeagueWindow->Hide();
+    confetiFX->Hide();
     if (auto* menu = Menu())
         menu->StartGame();
     ChooseNextQuestion();
@@ -315,15 +302,15 @@ void ResultManager::ShowNewLeagueScreen() {
 }
 
 void ResultManager::ShowReport() {
-    Hide(thanksObj);
-    Show(reportObj);
+    thanksObj->Hide();
+    reportObj->Show();
     ShowAndReplay(reportScreen);
 }
 
 void ResultManager::SendReport() {
-    Show(thanksObj);
+    thanksObj->Show();
     Replay(thanksObj);
-    Hide(reportObj);
+    reportObj->Hide();
     Invoke(&ResultManager::CloseReport, 2.0);
     std::string event = ReportEventName(Params::currentMode);
     if (Params::currentMode == 1 || Params::currentMode == 2)
@@ -335,9 +322,9 @@ void ResultManager::SendReport() {
 }
 
 void ResultManager::CloseReport() {
-    Hide(thanksObj);
-    Show(reportObj);
-    Hide(reportScreen);
+    thanksObj->Hide();
+    reportObj->Show();
+    reportScreen->Hide();
 }
 
 }  // namespace tl

@@ -26,12 +26,12 @@ std::string TimerCount::FormatTime(double seconds) {
 }
 
 void TimerCount::OnCreate() {
-    Bind(timer, "timer");
-    Bind(TimerScreen, "TimerScreen");
-    Bind(ring, "ring");
-    Bind(priceLabel, "priceLabel");
-    Field("secToWait", secToWait);
-    Field("timeLeft", timeLeft);
+    TL_BIND(timer);
+    TL_BIND(TimerScreen);
+    TL_BIND(ring);
+    TL_BIND(priceLabel);
+    TL_FIELD(secToWait);
+    TL_FIELD(timeLeft);
     TL_HANDLER(CheckSecToWait);
     TL_HANDLER(ShowRewardedAds);
     TL_HANDLER(RestoreLivesAds);
@@ -41,8 +41,7 @@ void TimerCount::OnCreate() {
 }
 
 void TimerCount::OnStart() {
-    if (priceLabel)
-        priceLabel->text = std::to_string(Params::restoreLivesCost);
+    priceLabel->text = std::to_string(Params::restoreLivesCost);
     CheckSecToWait();
     ShowTime();
 }
@@ -82,10 +81,8 @@ void TimerCount::OnFrame() {
 
 void TimerCount::ShowTime() {
     leftTimer = secToWait;
-    if (timer)
-        timer->text = FormatTime(leftTimer);
-    if (ring)
-        ring->fillAmount = float(std::clamp(secToWait / TimeToWait, 0.0, 1.0));
+    timer->text = FormatTime(leftTimer);
+    ring->fillAmount = float(std::clamp(secToWait / TimeToWait, 0.0, 1.0));
 }
 
 bool TimerCount::Running() const { return GetObject() && GetObject()->ActiveInHierarchy(); }
@@ -167,8 +164,7 @@ void TimerCount::ShowRewardedAds() {
 }
 
 void TimerCount::ShowGameScreen() {
-    if (TimerScreen)
-        TimerScreen->Hide();
+    TimerScreen->Hide();
     SceneManager::Load(SceneManager::ActiveName());
 }
 

@@ -36,26 +36,23 @@ bool CallLive(std::string_view className, std::string_view operation) {
 
 void MenuManager::OnCreate() {
     GameClock::SetTargetFrameRate(600);
-    Bind(mainScreen, "mainScreen");
-    Bind(gameScreen, "gameScreen");
-    Bind(resultScreen, "resultScreen");
-    Bind(timerScreen, "timerScreen");
-    Bind(gdprScreen, "gdprScreen");
-    Bind(taskScreen, "taskScreen");
-    Bind(mainScreenAnim, "mainScreenAnim");
-    Bind(gameScreenAnim, "gameScreenAnim");
-    Bind(resultScreenAnim, "resultScreenAnim");
-    Bind(canvasClassic, "canvasClassic");
-    Bind(canvasTournament, "canvasTournament");
-    Bind(canvasTopLeague, "canvasTopLeague");
-    Bind(menu_1, "menu_1");
-    Bind(menu_2, "menu_2");
-    Bind(settingsBtn, "settingsBtn");
-    Bind(backBtn, "backBtn");
-    Bind(comingSoonScreen, "comingSoonScreen");
-    // The classic canvas is the screen that holds the menu.
-    if (!canvasClassic && mainScreen)
-        canvasClassic = mainScreen->Parent();
+    TL_BIND(mainScreen);
+    TL_BIND(gameScreen);
+    TL_BIND(resultScreen);
+    TL_BIND(timerScreen);
+    TL_BIND(gdprScreen);
+    TL_BIND(taskScreen);
+    TL_BIND(mainScreenAnim);
+    TL_BIND(gameScreenAnim);
+    TL_BIND(resultScreenAnim);
+    TL_BIND(canvasClassic);
+    TL_BIND(canvasTournament);
+    TL_BIND(canvasTopLeague);
+    TL_BIND(menu_1);
+    TL_BIND(menu_2);
+    TL_BIND(settingsBtn);
+    TL_BIND(backBtn);
+    TL_BIND(comingSoonScreen);
 
     TL_HANDLER(StartGame);
     TL_HANDLER(ShowResultScreen);
@@ -89,8 +86,7 @@ void MenuManager::OnCreate() {
 
 void MenuManager::OnStart() {
     // Consent is asked once; the panel stays until it is given.
-    if (gdprScreen)
-        gdprScreen->SetActive(!Prefs::HasKey(PrefKeys::GdprAccept));
+    gdprScreen->SetActive(!Prefs::HasKey(PrefKeys::GdprAccept));
 
     // A won or drawn round reloads the scene to play the next one.
     if (Params::isTournamentWin && !Params::isTournamentEnd) {
@@ -103,32 +99,31 @@ void MenuManager::OnStart() {
 }
 
 void MenuManager::StartGame() {
-    Hide(mainScreen);
-    Hide(resultScreen);
-    Show(gameScreen);
+    mainScreen->Hide();
+    resultScreen->Hide();
+    gameScreen->Show();
     Trigger(gameScreenAnim, "show");
 }
 
 void MenuManager::ShowResultScreen() {
-    Show(resultScreen);
-    Hide(gameScreen);
+    resultScreen->Show();
+    gameScreen->Hide();
     if (auto* result = Find<ResultManager>())
         result->ShowResult();
     Trigger(resultScreenAnim, "show");
 }
 
 void MenuManager::BackMenu() {
-    Show(mainScreen);
-    Hide(gameScreen);
-    Hide(resultScreen);
+    mainScreen->Show();
+    gameScreen->Hide();
+    resultScreen->Hide();
     IdleMenu();
     if (auto* classic = Find<ModeClassicManager>())
         classic->ChooseMode();
     // Ten answers finish the first task: the chest panel shows its reward.
     if (Params::progressTask_1 > 9) {
-        Show(taskScreen);
-        if (taskScreen)
-            Trigger(taskScreen->Get<Animator>(), "show");
+        taskScreen->Show();
+        Trigger(taskScreen->Get<Animator>(), "show");
         if (auto* tasks = Find<TaskManager>()) {
             tasks->CheskTasksStatus();
             tasks->CheckChestStatus();
@@ -137,32 +132,30 @@ void MenuManager::BackMenu() {
 }
 
 void MenuManager::IdleMenu() {
-    Show(settingsBtn);
-    Show(menu_1);
-    Hide(backBtn);
-    Hide(menu_2);
+    settingsBtn->Show();
+    menu_1->Show();
+    backBtn->Hide();
+    menu_2->Hide();
     if (Params::isTimer)
         ShowTimer();
 }
 
 void MenuManager::ShowModesMenu() {
-    Hide(settingsBtn);
-    Hide(menu_1);
-    Show(backBtn);
-    Show(menu_2);
-    if (menu_2)
-        Trigger(menu_2->Get<Animator>(), "show");
+    settingsBtn->Hide();
+    menu_1->Hide();
+    backBtn->Show();
+    menu_2->Show();
+    Trigger(menu_2->Get<Animator>(), "show");
 }
 
 void MenuManager::ShowTimer() {
-    Hide(canvasTopLeague);
-    Show(canvasClassic);
-    Show(timerScreen);
-    if (timerScreen)
-        Trigger(timerScreen->Get<Animator>(), "show");
-    Hide(mainScreen);
-    Hide(gameScreen);
-    Hide(resultScreen);
+    canvasTopLeague->Hide();
+    canvasClassic->Show();
+    timerScreen->Show();
+    Trigger(timerScreen->Get<Animator>(), "show");
+    mainScreen->Hide();
+    gameScreen->Hide();
+    resultScreen->Hide();
     AudioManager::PlayIfLive("lose");
 }
 
@@ -172,8 +165,8 @@ void MenuManager::StartTournament() {
         ShowComingSoon();
         return;
     }
-    Hide(canvasClassic);
-    Show(canvasTournament);
+    canvasClassic->Hide();
+    canvasTournament->Show();
     CallLive("TournamentManager", "ShowLoading");
 }
 
@@ -182,13 +175,13 @@ void MenuManager::StartTopLeague() {
         ShowComingSoon();
         return;
     }
-    Hide(canvasClassic);
-    Show(canvasTopLeague);
+    canvasClassic->Hide();
+    canvasTopLeague->Show();
     CallLive("TopLeagueManager", "ShowCurrentProgress");
 }
 
 void MenuManager::BackFromTournament() {
-    Hide(canvasTournament);
+    canvasTournament->Hide();
     Params::tournamentBotScore = 0;
     Params::tournamentPlayerScore = 0;
     Params::tournamentPlayerCount = 32;
@@ -196,7 +189,7 @@ void MenuManager::BackFromTournament() {
 }
 
 void MenuManager::BackFromTopLeague() {
-    Hide(canvasTopLeague);
+    canvasTopLeague->Hide();
     Prefs::SetInt(PrefKeys::Stage, 1);
     SceneManager::Load("Main");
 }
@@ -221,18 +214,17 @@ void MenuManager::OpenPrivacy() { OpenUrl::Open(Settings::Get("privacy_url")); }
 void MenuManager::Accept() {
     Prefs::SetInt(PrefKeys::GdprAccept, 1);
     Prefs::SetInt(PrefKeys::GdprOn, 1);
-    Hide(gdprScreen);
+    gdprScreen->Hide();
 }
 
 void MenuManager::ShowComingSoon() {
-    Show(comingSoonScreen);
-    if (comingSoonScreen)
-        Trigger(comingSoonScreen->Get<Animator>(), "show");
+    comingSoonScreen->Show();
+    Trigger(comingSoonScreen->Get<Animator>(), "show");
 }
 
 void MenuManager::ClosePanels() {
-    Hide(comingSoonScreen);
-    Hide(taskScreen);
+    comingSoonScreen->Hide();
+    taskScreen->Hide();
 }
 
 }  // namespace tl

@@ -77,36 +77,22 @@ void StorePassword(const std::string& password) {
 std::string PlayFabManager::PLAYFAB_GAMEID() { return Settings::Get("backend_title_id"); }
 
 void PlayFabManager::OnCreate() {
-    Bind(inputName, "inputName");
-    BindList(loginItems, "loginItems");
-    Bind(loaderName, "loaderName");
-    Bind(leaderboardPanel, "leaderboardPanel");
-    Bind(loadingLeaderboard, "loadingLeaderboard");
-    Bind(unavailableLeaderboard, "unavailableLeaderboard");
-    Bind(valueHead, "valueHead");
-    loaderName = OrStandIn(loaderName, "loaderName");
-    leaderboardPanel = OrStandIn(leaderboardPanel, "leaderboardPanel");
-    loadingLeaderboard = OrStandIn(loadingLeaderboard, "loadingLeaderboard");
-    unavailableLeaderboard = OrStandIn(unavailableLeaderboard, "unavailableLeaderboard");
+    TL_BIND(inputName);
+    TL_BIND_LIST(loginItems);
+    TL_BIND(loaderName);
+    TL_BIND(leaderboardPanel);
+    TL_BIND(loadingLeaderboard);
+    TL_BIND(unavailableLeaderboard);
+    TL_BIND(valueHead);
     defaultAvatar = Picture{Setting("defaultAvatar", "flags/0")};
-    Field("playerID", playerID);
-    Field("_initLoginStarted", _initLoginStarted);
+    TL_FIELD(playerID);
+    TL_FIELD(_initLoginStarted);
     TL_HANDLER(ShowLeaderboard);
     TL_HANDLER(ShowTournamentLeaderboard);
     TL_HANDLER(HideLeaderboard);
     TL_HANDLER(EnsureLoggedIn);
     Modal::Attach(leaderboardPanel);
     Operation("UpdateName", [this](std::string_view arg) { UpdateName(arg); });
-}
-
-// A screen without one of the objects still runs: a hidden object of our own
-// takes its place (the missing binding was logged).
-Object* PlayFabManager::OrStandIn(Object* bound, const char* name) {
-    if (bound)
-        return bound;
-    _standIns.push_back(std::make_unique<Object>(name));
-    _standIns.back()->Hide();
-    return _standIns.back().get();
 }
 
 void PlayFabManager::OnStart() {

@@ -70,9 +70,7 @@ private:
     void CollectLeaderboardRows();
     void OnSessionLost();
     Handle<PlayFabManager> Self() { return Handle<PlayFabManager>(this, Life()); }
-    Object* OrStandIn(Object* bound, const char* name);
     bool _reloginStarted = false;
-    std::vector<std::unique_ptr<Object>> _standIns;
 };
 
 }  // namespace tl

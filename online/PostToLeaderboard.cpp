@@ -13,11 +13,11 @@ TL_CONTROLLER(PostToLeaderboard)
 void PostToLeaderboard::OnCreate() {
     if (auto interval = Setting("minPostIntervalSeconds"); !interval.empty())
         minPostIntervalSeconds = std::atoi(interval.c_str());
-    Field("minPostIntervalSeconds", minPostIntervalSeconds);
-    Field("_lastPostClassicTs", _lastPostClassicTs);
-    Field("_lastPostTournamentsTs", _lastPostTournamentsTs);
-    Field("_lastClassicScore", _lastClassicScore);
-    Field("_lastTournamentsScore", _lastTournamentsScore);
+    TL_FIELD(minPostIntervalSeconds);
+    TL_FIELD(_lastPostClassicTs);
+    TL_FIELD(_lastPostTournamentsTs);
+    TL_FIELD(_lastClassicScore);
+    TL_FIELD(_lastTournamentsScore);
     // For the test driver: "call PostToLeaderboard.PostValueOnLeaderboard 12".
     Operation("PostValueOnLeaderboard", [this](std::string_view arg) {
         PostValueOnLeaderboard(std::atoi(std::string(arg).c_str()), false);

@@ -15,12 +15,12 @@ namespace tl {
 TL_CONTROLLER(ProfileManager)
 
 void ProfileManager::OnCreate() {
-    Bind(profileScreen, "profileScreen");
-    Bind(cup, "cup");
-    Bind(leagueName, "leagueName");
-    Bind(balls, "balls");
-    Bind(tournamentWins, "tournamentWins");
-    Bind(flag, "flag");
+    TL_BIND(profileScreen);
+    TL_BIND(cup);
+    TL_BIND(leagueName);
+    TL_BIND(balls);
+    TL_BIND(tournamentWins);
+    TL_BIND(flag);
     TL_HANDLER(ShowProfile);
     TL_HANDLER(HideProfile);
     TL_HANDLER(CheckProfile);
@@ -47,13 +47,11 @@ void ProfileManager::CheckProfile() {
 }
 
 void ProfileManager::ShowProfile() {
-    if (profileScreen)
-        profileScreen->Show();
+    profileScreen->Show();
 }
 
 void ProfileManager::HideProfile() {
-    if (profileScreen)
-        profileScreen->Hide();
+    profileScreen->Hide();
 }
 
 }  // namespace tl

@@ -42,15 +42,20 @@ public:
     }
 
 protected:
-    // Finds the layout object bound to "Class.field". A missing one is logged
-    // once and replaced by a hidden stand-in, so the game goes on.
-    Object* BindObject(std::string_view field);
+    // Finds the layout object bound to "Class.field" (or its component). A
+    // missing one is logged once and replaced by a hidden stand-in, so the
+    // game goes on and its code needs no null checks. TL_BIND(field) says the
+    // name once.
     template <class T>
     void Bind(T*& ref, std::string_view field) {
         Object* o = BindObject(field);
         ref = StandIn<T>(o, field);
     }
-    void Bind(Object*& ref, std::string_view field) { ref = BindObject(field); }
+    void Bind(Object*& ref, std::string_view field) {
+        ref = BindObject(field);
+        if (!ref)
+            ref = MakeStandIn(field);
+    }
     // A list "Class.field[0]", "[1]", ...; missing entries are left out.
     std::vector<Object*> BindObjects(std::string_view field);
     template <class T>
@@ -60,6 +65,7 @@ protected:
             list.push_back(StandIn<T>(o, field));
     }
 
+    // A plain field that tests and the driver reach by name; TL_FIELD(field).
     void Field(std::string_view fieldName, int& v) { _fields[std::string(fieldName)] = &v; }
     void Field(std::string_view fieldName, int64_t& v) { _fields[std::string(fieldName)] = &v; }
     void Field(std::string_view fieldName, float& v) { _fields[std::string(fieldName)] = &v; }
@@ -84,6 +90,7 @@ protected:
     SequenceHandle StartSequence(Sequence sequence) { return Scheduler::Start(Life(), std::move(sequence)); }
 
 private:
+    Object* BindObject(std::string_view field);
     template <class T>
     T* StandIn(Object* o, std::string_view field);
     Object* MakeStandIn(std::string_view field);
@@ -132,7 +139,11 @@ public:
     static const bool TL_CONTROLLER_CAT(tlRegistered, __LINE__) = ::tl::ControllerTypes::Register( \
         #Name, [] { return std::unique_ptr<::tl::Controller>(std::make_unique<Name>()); });
 
-// Registers a handler under its own name: TL_HANDLER(ChooseAnswer_1);
+// Each says a member's name once, as the layouts and the driver spell it:
+//   TL_BIND(answer_1);  TL_BIND_LIST(loginItems);  TL_FIELD(correctAnswer);  TL_HANDLER(ChooseAnswer_1);
+#define TL_BIND(ref) Bind(ref, #ref)
+#define TL_BIND_LIST(list) BindList(list, #list)
+#define TL_FIELD(field) Field(#field, field)
 #define TL_HANDLER(op) Handler(#op, [this] { op(); })
 
 // The first live controller registered under a class name.

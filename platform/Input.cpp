@@ -205,15 +205,17 @@ void Input::KeyDown(Key key) {
 }
 
 Object* Input::KeyScreen() {
-    // The trees in drawing order: any tree of its own (a scene built by
-    // hand) beneath the active scene, the surviving objects on top.
+    // The trees in drawing order: any scene of its own (built by hand)
+    // beneath the active scene, the surviving objects on top. Stand-ins
+    // belong to no scene and never take keys.
     Object* active = SceneManager::Active() ? SceneManager::Active()->Root() : nullptr;
     Object* persistent = SceneManager::PersistentRoot();
     std::vector<Object*> roots;
     auto& screens = S().keyScreens;
     std::erase_if(screens, [](const Handle<Object>& h) { return !h.Get(); });
     for (auto& h : screens)
-        if (Object* root = h.Get()->Root(); root != active && root != persistent && !std::ranges::count(roots, root))
+        if (Object* root = h.Get()->Root(); root->GetScene() && root != active && root != persistent &&
+                                             !std::ranges::count(roots, root))
             roots.push_back(root);
     roots.push_back(active);
     roots.push_back(persistent);

@@ -15,7 +15,7 @@ namespace tl {
 TL_CONTROLLER(ModeClassicManager)
 
 void ModeClassicManager::OnCreate() {
-    Bind(gameScreen, "gameScreen");
+    TL_BIND(gameScreen);
     auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
     answers.BindAnswers(bind);
     answers.BindButtons(bind);
@@ -23,18 +23,18 @@ void ModeClassicManager::OnCreate() {
     answers.BindVerdict(bind);
     hints.BindFifty(bind);
     hints.BindExpert(bind);
-    Bind(questionImage, "questionImage");
-    Bind(questionText, "questionText");
-    Bind(questionText2, "questionText2");
-    Bind(questionText2Obj, "questionText2Obj");
-    Bind(ballsText, "ballsText");
+    TL_BIND(questionImage);
+    TL_BIND(questionText);
+    TL_BIND(questionText2);
+    TL_BIND(questionText2Obj);
+    TL_BIND(ballsText);
 
     for (int s = 0; s < 4; ++s)
         Field("index" + std::to_string(s + 1), draw.index[size_t(s)]);
     Field("max", draw.max);
-    Field("correctAnswer", correctAnswer);
-    Field("chooseAnswer", chooseAnswer);
-    Field("answerCount", answerCount);
+    TL_FIELD(correctAnswer);
+    TL_FIELD(chooseAnswer);
+    TL_FIELD(answerCount);
     Field("joeHint", hints.joeHint);
     Field("joeChance", hints.joeChance);
 
@@ -79,8 +79,7 @@ void ModeClassicManager::OnStart() {
 }
 
 void ModeClassicManager::OnFrame() {
-    if (ballsText)
-        ballsText->text = std::to_string(Params::currentBalls);
+    ballsText->text = std::to_string(Params::currentBalls);
 }
 
 void ModeClassicManager::OnKey(Key key) {
@@ -125,13 +124,11 @@ void ModeClassicManager::ShowQuestion(const Question& q) {
     Params::currentCorrectIndex = q.subject;
     if (kind->namesSubject && !kind->fact && kind->pictures == &GameManager::players)
         Log::Info("Classic question: player " + std::to_string(q.subject));
-    if (questionImage && !q.picture.Empty())
+    if (!q.picture.Empty())
         questionImage->picture = q.picture;
-    if (questionText)
-        questionText->SetKey(std::string(kind->questionKey));
-    if (questionText2Obj)
-        questionText2Obj->SetActive(kind->showsYear);
-    if (kind->showsYear && questionText2) {
+    questionText->SetKey(std::string(kind->questionKey));
+    questionText2Obj->SetActive(kind->showsYear);
+    if (kind->showsYear) {
         questionText2->key.clear();
         questionText2->text = q.year;
     }

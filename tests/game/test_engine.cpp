@@ -48,7 +48,7 @@ protected:
     void OnCreate() override {
         events.push_back("create " + GetObject()->name);
         TL_HANDLER(Tick);
-        Field("ticks", ticks);
+        TL_FIELD(ticks);
     }
     void OnStart() override {
         events.push_back("start " + GetObject()->name);

@@ -26,6 +26,7 @@ protected:
     // Right answers from an empty league until it is complete.
     int AnswersToComplete(int needBalls) {
         ResultManager result;
+        result.Create();
         Params::needBalls = needBalls;
         Params::isNewLeague = false;
         Prefs::SetFloat(PrefKeys::LeagueProgress, 0.0);
@@ -64,6 +65,7 @@ TEST_F(Leagues, EveryLeagueThatCanBeLeftTakesExactlyItsBalls) {
 
 TEST_F(Leagues, TheLastLeagueHasNoProgress) {
     ResultManager result;
+    result.Create();
     Params::currentLeague = 14;
     Params::needBalls = 1;
     Prefs::SetFloat(PrefKeys::LeagueProgress, 0.5);

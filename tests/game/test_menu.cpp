@@ -23,6 +23,7 @@ namespace {
 
 const char* MenuScene =
     "object CanvasClassic\n"
+    "  bind MenuManager.canvasClassic\n"
     "  object MainScreen\n"
     "    bind MenuManager.mainScreen\n"
     "    bind MenuManager.mainScreenAnim\n"

@@ -25,6 +25,7 @@ TEST(ResultReport, EventByQuestionKind) {
         Params::currentCorrectIndex = 17;
         {
             ResultManager result;
+            result.Create();
             result.SendReport();
         }
         Scheduler::Clear();
