@@ -118,7 +118,8 @@ void MenuManager::BackMenu() {
     gameScreen->Hide();
     resultScreen->Hide();
     IdleMenu();
-    if (auto* classic = Find<ModeClassicManager>())
+    // An open question waits for the next Play: leaving it is no free skip.
+    if (auto* classic = Find<ModeClassicManager>(); classic && !classic->QuestionOpen())
         classic->ChooseMode();
     // Ten answers finish the first task: the chest panel shows its reward.
     if (Params::progressTask_1 > 9) {

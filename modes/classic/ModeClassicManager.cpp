@@ -5,6 +5,7 @@
 #include "core/PrefKeys.h"
 #include "menu/MenuManager.h"
 #include "platform/Log.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -16,6 +17,9 @@ TL_CONTROLLER(ModeClassicManager)
 
 void ModeClassicManager::OnCreate() {
     TL_BIND(gameScreen);
+    TL_BIND(pauseBtn);
+    TL_BIND(pauseScreen);
+    TL_BIND(resumeBtn);
     auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
     answers.BindAnswers(bind);
     answers.BindButtons(bind);
@@ -51,6 +55,9 @@ void ModeClassicManager::OnCreate() {
     TL_HANDLER(IdlePhoto);
     TL_HANDLER(ShowResultScreen);
     TL_HANDLER(RestoreAll);
+    TL_HANDLER(Pause);
+    TL_HANDLER(Resume);
+    TL_HANDLER(PauseToMenu);
     TL_HANDLER(CheckHints);
     TL_HANDLER(HintFifty);
     TL_HANDLER(UseJoe);
@@ -70,7 +77,8 @@ void ModeClassicManager::OnCreate() {
         }
     });
 
-    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
+    Input::TakeKeys(gameScreen, {.back = pauseBtn, .onKey = [this](Key key) { OnKey(key); }});
+    Modal::Attach(pauseScreen, {.back = resumeBtn, .ok = resumeBtn});
 }
 
 void ModeClassicManager::OnStart() {
@@ -107,6 +115,7 @@ void ModeClassicManager::ChooseMode() {
 }
 
 void ModeClassicManager::PrepareQuestion(int kind) {
+    _questionOpen = true;
     Params::currentMode = kind;
     Params::currentCorrectIndex = 0;
     if (auto q = DrawQuestion(kind, draw, gameManager))
@@ -167,6 +176,7 @@ void ModeClassicManager::ShowPlashka() {
     if (Params::guess) {
         // No further input until the result screen unblocks it.
         BlockInput();
+        _questionOpen = false;
         answers.ShowVerdict(AnswerBoard::Verdict::Right, *this);
         answerCount = 0;
         Invoke(&ModeClassicManager::ShowResultScreen, 3.0);
@@ -188,6 +198,7 @@ void ModeClassicManager::CheckLives() {
     // The last life: the restore countdown takes over after the result screen.
     Params::isTimer = true;
     BlockInput();
+    _questionOpen = false;
     answerCount = 0;
     Params::guess = false;
     Invoke(&ModeClassicManager::ShowResultScreen, 2.0);
@@ -200,6 +211,7 @@ void ModeClassicManager::CheckAnswersCount() {
         return;
     // The third wrong answer: reveal the right one, then the result screen.
     BlockInput();
+    _questionOpen = false;
     Invoke(&ModeClassicManager::ShowCorrectAnswer, 0.2);
     answerCount = 0;
     Params::guess = false;
@@ -224,6 +236,23 @@ void ModeClassicManager::RestoreAll() {
     // A question lost on its last life counted that wrong answer after the
     // lives had ended it; the question played next starts with none.
     answerCount = 0;
+}
+
+// ---- Pause ----
+
+void ModeClassicManager::Pause() {
+    Show(pauseScreen);
+    if (pauseScreen)
+        if (auto* anim = pauseScreen->Get<Animator>())
+            anim->SetTrigger("show");
+}
+
+void ModeClassicManager::Resume() { Hide(pauseScreen); }
+
+void ModeClassicManager::PauseToMenu() {
+    Hide(pauseScreen);
+    if (auto* menu = Find<MenuManager>())
+        menu->BackMenu();
 }
 
 // ---- Hints ----

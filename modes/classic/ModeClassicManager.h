@@ -46,6 +46,12 @@ public:
 
     Object* gameScreen = nullptr;  // takes the answer and hint keys
 
+    // The pause: its button on the question screen (Esc presses it) and its
+    // panel, whose way back to the menu keeps the question for the next Play.
+    Object* pauseBtn = nullptr;
+    Object* pauseScreen = nullptr;
+    Object* resumeBtn = nullptr;
+
     // The ball count over the question.
     Text* ballsText = nullptr;
 
@@ -68,6 +74,13 @@ public:
     void ShowResultScreen();
     void RestoreAll();
 
+    void Pause();
+    void Resume();
+    void PauseToMenu();
+    // Whether the question on screen still waits for its answer; a decided
+    // one is replaced when the player comes back to the menu.
+    bool QuestionOpen() const { return _questionOpen; }
+
     void CheckHints();
     void HintFifty();
     void UseJoe();
@@ -82,6 +95,8 @@ protected:
     void OnFrame() override;
 
 private:
+    bool _questionOpen = false;
+
     void ChooseAnswer(int slot);
     void ShowQuestion(const Question& q);
     void BlockInput();

@@ -54,9 +54,10 @@ protected:
         LoadShippedTables();
         Random::Seed(7);
         _scene = std::make_unique<Scene>("Classic");
-        ASSERT_EQ(Layout::Parse(ReadSource("resources/scenes/main/game.layout"), "main/game.layout",
-                                _scene->Root(), _scene.get()),
-                  0);
+        for (const char* screen : {"game", "pause"})
+            ASSERT_EQ(Layout::Parse(ReadSource("resources/scenes/main/" + std::string(screen) + ".layout"),
+                                    "main/" + std::string(screen) + ".layout", _scene->Root(), _scene.get()),
+                      0);
         Object* managers = _scene->Root()->AddChild("Managers");
         gm = managers->AddComponent<GameManager>();
         classic = managers->AddComponent<ModeClassicManager>();

@@ -397,6 +397,7 @@ def _gear():
 ICONS = {
     "settings": _gear(),
     "back": '<path d="M76,18 L30,64 L76,110 L90,96 L58,64 L90,32 Z" fill="$F"/>',
+    "pause": '<rect x="30" y="18" width="24" height="92" rx="8" fill="$F"/><rect x="74" y="18" width="24" height="92" rx="8" fill="$F"/>',
     "close": '<path d="M30,18 L64,52 L98,18 L110,30 L76,64 L110,98 L98,110 L64,76 L30,110 L18,98 L52,64 L18,30 Z" fill="$F"/>',
     "sound_on": ('<path d="M14,48 L38,48 L66,22 L66,106 L38,80 L14,80 Z" fill="$F"/>'
                  '<path d="M80,44 C90,54 90,74 80,84" fill="none" stroke="$F" stroke-width="10" stroke-linecap="round"/>'
