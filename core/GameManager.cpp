@@ -3,6 +3,7 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/LeaguesManager.h"
+#include "economy/TimerCount.h"
 #include "menu/MenuManager.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "platform/Haptics.h"
@@ -56,7 +57,9 @@ void GameManager::LoadPlayerParams() {
 }
 
 void GameManager::CheckTimer() {
-    if (Prefs::HasKey(PrefKeys::Time) && Prefs::HasKey(PrefKeys::SecLeft))
+    // Only when the game starts: a reload (after "I'll wait", a refill, a
+    // tournament round) leaves the player where the reload leads.
+    if (LivesCountdown::LoadOnce() && Params::isTimer)
         if (auto* menu = Find<MenuManager>())
             menu->ShowTimer();
 }

@@ -1,6 +1,7 @@
 #include "economy/CounterBars.h"
 
 #include "core/Params.h"
+#include "economy/TimerCount.h"
 
 namespace tl {
 
@@ -21,6 +22,22 @@ void CounterBar::OnCreate() {
 void CounterBar::OnFrame() {
     if (label)
         label->text = std::to_string(_value);
+}
+
+void LivesBarManager::OnCreate() {
+    CounterBar::OnCreate();
+    TL_BIND(livesTimer);
+}
+
+void LivesBarManager::OnFrame() {
+    CounterBar::OnFrame();
+    // The time sits on a badge of its own under the count.
+    Object* badge = livesTimer ? livesTimer->GetObject()->Parent() : nullptr;
+    if (!badge)
+        return;
+    badge->SetActive(Params::isTimer);
+    if (Params::isTimer)
+        livesTimer->text = TimerCount::FormatTime(LivesCountdown::secToWait);
 }
 
 }  // namespace tl

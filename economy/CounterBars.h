@@ -19,11 +19,18 @@ private:
     const int& _value;
 };
 
+// The lives counter; while the lives are out it also shows the time left
+// to the refill beside the 0.
 class LivesBarManager : public CounterBar {
     TL_CLASS(LivesBarManager)
 public:
     LivesBarManager();
     Text*& livesCount = label;
+    Text* livesTimer = nullptr;
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
 };
 
 class MoneyBarManager : public CounterBar {

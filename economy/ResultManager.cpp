@@ -6,6 +6,7 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/LeaguesManager.h"
+#include "economy/Lives.h"
 #include "economy/OfferManager.h"
 #include "menu/MenuManager.h"
 #include "modes/classic/ModeClassicManager.h"
@@ -81,6 +82,7 @@ void ResultManager::OnCreate() {
     TL_BIND(title);
     TL_BIND(nextBtn);
     TL_BIND(restartBtn);
+    TL_BIND(livesOutBtn);
     TL_BIND(backBtn);
     TL_BIND(rewardObj);
     TL_BIND(progressObj);
@@ -111,15 +113,19 @@ void ResultManager::OnCreate() {
     TL_HANDLER(ShowOfferScreen);
     TL_HANDLER(Continue);
     TL_HANDLER(Restart);
+    TL_HANDLER(OpenCountdown);
     TL_HANDLER(BackMenu);
     TL_HANDLER(ShowNewLeagueScreen);
     TL_HANDLER(ShowReport);
     TL_HANDLER(SendReport);
     TL_HANDLER(CloseReport);
-    // Enter takes the screen's main button (next, or try again), Esc its way back.
+    // Enter takes the screen's main button (next, try again, or the countdown
+    // with the lives out), Esc its way back.
     Input::TakeKeys(resultScreen, {.back = backBtn, .ok = nextBtn, .onKey = [this](Key k) {
                                        if (k == Key::Enter && Visible(restartBtn))
                                            Restart();
+                                       else if (k == Key::Enter && Visible(livesOutBtn))
+                                           OpenCountdown();
                                    }});
     Modal::Attach(reportScreen, {.onKey = [this](Key k) {
                                      if (k == Key::Escape)
@@ -139,7 +145,9 @@ void ResultManager::ShowResult() {
     reportScreen->Hide();
     if (!Params::guess) {
         nextBtn->Hide();
-        restartBtn->Show();
+        // No try again without lives: the way on is the countdown.
+        restartBtn->SetActive(Lives::CanPlay());
+        livesOutBtn->SetActive(!Lives::CanPlay());
         completeObj->Hide();
         progressObj->Hide();
         failObj->Show();
@@ -156,6 +164,7 @@ void ResultManager::ShowResult() {
 
     nextBtn->Show();
     restartBtn->Hide();
+    livesOutBtn->Hide();
     ShowAndReplay(completeObj);
     failObj->Hide();
     progressObj->Show();
@@ -232,9 +241,8 @@ Sequence ResultManager::FillBar(float from, float to) {
 }
 
 void ResultManager::CheckOffer() {
-    if (Params::isTimer) {
-        if (auto* menu = Menu())
-            menu->ShowTimer();
+    if (!Lives::CanPlay()) {
+        Lives::OpenCountdown();
         return;
     }
     ShowOfferScreen();
@@ -258,6 +266,10 @@ void ResultManager::Continue() {
     }
     newLeagueWindow->Hide();
     confetiFX->Hide();
+    if (!Lives::CanPlay()) {
+        Lives::OpenCountdown();
+        return;
+    }
     if (auto* menu = Menu())
         menu->StartGame();
     ChooseNextQuestion();
@@ -265,11 +277,17 @@ void ResultManager::Continue() {
 }
 
 void ResultManager::Restart() {
+    if (!Lives::CanPlay()) {
+        Lives::OpenCountdown();
+        return;
+    }
     if (auto* menu = Menu())
         menu->StartGame();
     ChooseNextQuestion();
     Params::guess = false;
 }
+
+void ResultManager::OpenCountdown() { Lives::OpenCountdown(); }
 
 void ResultManager::BackMenu() {
     if (Params::isNewLeague) {

@@ -27,6 +27,8 @@ public:
     Text* title = nullptr;
     Object* nextBtn = nullptr;
     Object* restartBtn = nullptr;
+    // With the lives out, the lost question's way on: the lives countdown.
+    Object* livesOutBtn = nullptr;
     Object* backBtn = nullptr;
     Color correctColor{0.49f, 0.94f, 0.54f, 1};  // #7CF08A
     Color wrongColor{1.0f, 0.54f, 0.50f, 1};     // #FF8A80
@@ -61,6 +63,7 @@ public:
     void ShowOfferScreen();
     void Continue();
     void Restart();
+    void OpenCountdown();
     void BackMenu();
     void ShowNewLeagueScreen();
     void ShowReport();

@@ -7,6 +7,7 @@
 #include "ads/ApplovinManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/Lives.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/Prefs.h"
@@ -14,7 +15,137 @@
 
 namespace tl {
 
+TL_CONTROLLER(LivesCountdown)
 TL_CONTROLLER(TimerCount)
+
+// ---- The one countdown ----
+
+void LivesCountdown::OnCreate() {
+    Field("secToWait", secToWait);
+    Field("timeLeft", timeLeft);
+}
+
+void LivesCountdown::Begin() {
+    secToWait = TimeToWait;
+    timeLeft = 0;
+    Params::isTimer = true;
+    // Stored at once: leaving the countdown's screen, a crash or a restart
+    // finds the time really left, never a fresh ten minutes.
+    StoreWait();
+}
+
+void LivesCountdown::End() {
+    Prefs::DeleteKey(PrefKeys::Time);
+    Prefs::DeleteKey(PrefKeys::SecLeft);
+    Params::isTimer = false;
+    secToWait = TimeToWait;
+    timeLeft = 0;
+}
+
+bool LivesCountdown::LoadOnce() {
+    if (_loaded)
+        return false;
+    _loaded = true;
+    _away = false;
+    timeLeft = 0;
+    if (Params::lives > 0) {
+        // Lives in hand: whatever is left of a pair counts for nothing.
+        if (Prefs::HasKey(PrefKeys::Time) || Prefs::HasKey(PrefKeys::SecLeft))
+            End();
+        Params::isTimer = false;
+        return true;
+    }
+    Params::isTimer = true;
+    CheckSecToWait();
+    if (Params::isTimer)
+        StoreWait();
+    return true;
+}
+
+void LivesCountdown::Forget() {
+    _loaded = false;
+    _away = false;
+    secToWait = TimeToWait;
+    timeLeft = 0;
+}
+
+void LivesCountdown::CheckSecToWait() {
+    auto stored = DateTime::FromBinaryText(Prefs::GetString(PrefKeys::Time));
+    auto left = TextToReal(Prefs::GetString(PrefKeys::SecLeft));
+    // Half a pair, or one that cannot be read, is no pair: a fresh countdown.
+    if (!Prefs::HasKey(PrefKeys::Time) || !Prefs::HasKey(PrefKeys::SecLeft) || !stored || !left) {
+        secToWait = TimeToWait;
+        return;
+    }
+    secToWait = *left - DateTime::Now().SecondsSince(*stored);
+    // A clock turned back must not make the wait longer than it was.
+    secToWait = std::min({secToWait, *left, TimeToWait});
+    if (secToWait <= 0)
+        Lives::Refill();
+}
+
+void LivesCountdown::OnFrame() {
+    if (!Params::isTimer)
+        return;
+    timeLeft += float(GameClock::DeltaTime());
+    if (timeLeft >= 1) {
+        secToWait -= 1;
+        timeLeft -= 1;
+        // A wait with a fraction steps past zero here; the next frame refills.
+        if (secToWait < 0)
+            return;
+    }
+    if (secToWait <= 0)
+        Lives::Refill();
+}
+
+void LivesCountdown::StoreWait() {
+    if (!Params::isTimer)
+        return;
+    Prefs::SetString(PrefKeys::Time, DateTime::Now().ToBinaryText());
+    Prefs::SetString(PrefKeys::SecLeft, RealToText(secToWait));
+}
+
+// A phone leaves with focus-lost then pause and comes back with resume then
+// focus-gained; a desktop may send only one of each, and a closed game only
+// quits. Whatever the order: the first sign of leaving stores the moment and
+// the seconds left, later ones keep that moment; the first sign of coming
+// back takes the time away off that pair and stores the new one, later ones
+// find nothing left to do.
+void LivesCountdown::Leave() {
+    if (_away)
+        return;
+    _away = true;
+    StoreWait();
+}
+
+void LivesCountdown::Return() {
+    if (!_away)
+        return;
+    _away = false;
+    if (!Params::isTimer)
+        return;
+    CheckSecToWait();
+    StoreWait();
+}
+
+void LivesCountdown::OnPause(bool paused) {
+    if (paused)
+        Leave();
+    else
+        Return();
+}
+
+void LivesCountdown::OnFocus(bool focused) {
+    if (focused)
+        Return();
+    else
+        Leave();
+}
+
+void LivesCountdown::OnQuit() { Leave(); }
+
+// ---- The countdown's screen ----
 
 std::string TimerCount::FormatTime(double seconds) {
     // Whole seconds of the wait, as a clock shows them: 59.98 is still 0:59.
@@ -30,9 +161,9 @@ void TimerCount::OnCreate() {
     TL_BIND(TimerScreen);
     TL_BIND(ring);
     TL_BIND(priceLabel);
-    TL_FIELD(secToWait);
-    TL_FIELD(timeLeft);
-    TL_HANDLER(CheckSecToWait);
+    // The countdown's own values, reachable by the screen's name too.
+    Field("secToWait", LivesCountdown::secToWait);
+    Field("timeLeft", LivesCountdown::timeLeft);
     TL_HANDLER(ShowRewardedAds);
     TL_HANDLER(RestoreLivesAds);
     TL_HANDLER(RestoreLives);
@@ -42,134 +173,64 @@ void TimerCount::OnCreate() {
 
 void TimerCount::OnStart() {
     priceLabel->text = std::to_string(Params::restoreLivesCost);
-    CheckSecToWait();
     ShowTime();
-}
-
-void TimerCount::CheckSecToWait() {
-    auto stored = DateTime::FromBinaryText(Prefs::GetString(PrefKeys::Time));
-    auto left = TextToReal(Prefs::GetString(PrefKeys::SecLeft));
-    // Half a pair, or one that cannot be read, is no pair: a fresh countdown.
-    if (!Prefs::HasKey(PrefKeys::Time) || !Prefs::HasKey(PrefKeys::SecLeft) || !stored || !left) {
-        secToWait = TimeToWait;
-        leftTimer = TimeToWait;
-        return;
-    }
-    currentDate = DateTime::Now();
-    secToWait = *left - currentDate.SecondsSince(*stored);
-    // A clock turned back must not make the wait longer than a whole countdown.
-    secToWait = std::min(secToWait, TimeToWait);
-    if (secToWait <= 0)
-        Refill(Restore::Waited);
 }
 
 void TimerCount::OnFrame() {
-    if (_refilled)
+    if (_reloading)
         return;
-    timeLeft += float(GameClock::DeltaTime());
-    if (timeLeft >= 1) {
-        secToWait -= 1;
-        timeLeft -= 1;
-        // A wait with a fraction steps past zero here; the next frame shows 0:00.
-        if (secToWait < 0)
-            return;
+    // The countdown ended while the screen shows (the wait ran out, it was
+    // paid for, or lives were granted): start again with the lives.
+    if (!Params::isTimer && _counted) {
+        _reloading = true;
+        SceneManager::Load(SceneManager::ActiveName());
+        return;
     }
+    _counted = Params::isTimer;
     ShowTime();
-    if (secToWait <= 0)
-        Refill(Restore::Waited);
 }
 
 void TimerCount::ShowTime() {
-    leftTimer = secToWait;
-    timer->text = FormatTime(leftTimer);
-    ring->fillAmount = float(std::clamp(secToWait / TimeToWait, 0.0, 1.0));
+    double left = Params::isTimer ? LivesCountdown::secToWait : 0.0;
+    leftTimer = left;
+    currentDate = DateTime::Now();
+    timer->text = FormatTime(left);
+    ring->fillAmount = float(std::clamp(left / TimeToWait, 0.0, 1.0));
 }
 
-bool TimerCount::Running() const { return GetObject() && GetObject()->ActiveInHierarchy(); }
-
-void TimerCount::StoreWait() {
-    if (_refilled || !Running())
-        return;
-    Prefs::SetString(PrefKeys::Time, DateTime::Now().ToBinaryText());
-    Prefs::SetString(PrefKeys::SecLeft, RealToText(secToWait));
-}
-
-// A phone leaves with focus-lost then pause and comes back with resume then
-// focus-gained; a desktop may send only one of each, and a closed game only
-// quits. Whatever the order: the first sign of leaving stores the moment and
-// the seconds left, later ones keep that moment; the first sign of coming
-// back takes the time away off that pair and stores the new one, later ones
-// find nothing left to do.
-void TimerCount::Leave() {
-    if (_away)
-        return;
-    _away = true;
-    StoreWait();
-}
-
-void TimerCount::Return() {
-    if (!_away)
-        return;
-    _away = false;
-    if (!Running())
-        return;
-    CheckSecToWait();
-    StoreWait();
-}
-
-void TimerCount::OnPause(bool paused) {
-    if (paused)
-        Leave();
-    else
-        Return();
-}
-
-void TimerCount::OnFocus(bool focused) {
-    if (focused)
-        Return();
-    else
-        Leave();
-}
-
-void TimerCount::OnQuit() { Leave(); }
-
-void TimerCount::Refill(Restore how) {
-    if (_refilled)
-        return;
-    _refilled = true;
-    if (how == Restore::Early)
-        secToWait = 0;
-    Prefs::DeleteKey(PrefKeys::Time);
-    Prefs::DeleteKey(PrefKeys::SecLeft);
-    // Full lives, whatever was left: a refill sets, it does not add.
-    Params::lives = Params::startLives;
-    Prefs::SetInt(PrefKeys::Lives, Params::startLives);
-    Params::isTimer = false;
-    SceneManager::Load(SceneManager::ActiveName());
-}
+bool TimerCount::Showing() const { return GetObject() && GetObject()->ActiveInHierarchy(); }
 
 void TimerCount::RestoreLives() {
-    if (_refilled || Params::money < Params::restoreLivesCost)
+    if (!Params::isTimer || Params::money < Params::restoreLivesCost)
         return;
     Params::money -= Params::restoreLivesCost;
     Prefs::SetInt(PrefKeys::Money, Params::money);
-    Refill(Restore::Early);
+    LivesCountdown::secToWait = 0;
+    _counted = true;
+    Lives::Refill();
 }
 
-void TimerCount::RestoreLivesAds() { Refill(Restore::Early); }
+void TimerCount::RestoreLivesAds() {
+    if (!Params::isTimer)
+        return;
+    LivesCountdown::secToWait = 0;
+    _counted = true;
+    Lives::Refill();
+}
 
 void TimerCount::ShowRewardedAds() {
     Params::adsPlacement = 1;
     ApplovinManager::ShowRewardedAdIfLive();
 }
 
+// "I'll wait": back to a menu that can be used while the countdown runs.
 void TimerCount::ShowGameScreen() {
     TimerScreen->Hide();
     SceneManager::Load(SceneManager::ActiveName());
 }
 
 void TimerCount::OnKey(Key key) {
-    if (key == Key::Escape && Running() && !_refilled)
+    if (key == Key::Escape && Showing() && !_reloading)
         ShowGameScreen();
 }
 

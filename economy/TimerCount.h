@@ -6,30 +6,71 @@
 
 namespace tl {
 
-// The lives countdown on its own screen: ten minutes, then the lives are
-// filled up to ten. It goes on while the game is away: the moment of leaving
-// and the seconds left are stored ("Time", "SecLeft"), and the time away is
-// taken off when the game comes back. Paying coins or watching a video ends
-// it at once. Every end reloads the scene so the game starts with full lives.
+// The lives countdown: ten minutes from the moment the lives ran out, then
+// the lives are filled up to ten. There is one, and it runs on every screen
+// while the lives are out. It goes on while the game is away: its pair (the
+// moment and the seconds left, "Time" and "SecLeft") is stored when the lives
+// run out and again whenever the game leaves or comes back, and the time away
+// is taken off when the game comes back or starts again. It sits on an
+// object of the main scene that is always shown; its state outlives reloads.
+class LivesCountdown : public Controller {
+    TL_CLASS(LivesCountdown)
+public:
+    static constexpr double TimeToWait = 600.0;
+    // Remaining seconds, and frame time gathered toward the next whole second.
+    static inline double secToWait = TimeToWait;
+    static inline float timeLeft = 0;
+
+    // The lives ran out: a whole countdown, its pair stored now.
+    static void Begin();
+    // The lives came back: the pair is deleted.
+    static void End();
+    // Reads the stored countdown once per process, at the first start of the
+    // main scene; true that first time.
+    static bool LoadOnce();
+    // Forgets what LoadOnce read, as a new process would (for tests).
+    static void Forget();
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+    void OnPause(bool paused) override;
+    void OnFocus(bool focused) override;
+    void OnQuit() override;
+
+private:
+    static void CheckSecToWait();
+    static void StoreWait();
+    static void Leave();
+    static void Return();
+
+    // Between the first notification of leaving and the first of coming back.
+    static inline bool _away = false;
+    static inline bool _loaded = false;
+};
+
+// The countdown's own screen: the time to the next ten lives, and the two
+// ways to skip the wait (coins or a video). While it shows, the end of the
+// countdown reloads the scene, so the game starts again with its lives.
 class TimerCount : public Controller {
     TL_CLASS(TimerCount)
 public:
     Text* timer = nullptr;
     Object* TimerScreen = nullptr;
-    float timeLeft = 0;
     DateTime currentDate;
     double leftTimer = 0;  // seconds, as shown
-    double secToWait = 0;
-    static constexpr double TimeToWait = 600.0;
+    static constexpr double TimeToWait = LivesCountdown::TimeToWait;
     // Optional: the ring that empties with the wait, the refill's price.
     Image* ring = nullptr;
     Text* priceLabel = nullptr;
 
-    void CheckSecToWait();
     void ShowRewardedAds();
     void RestoreLivesAds();
     void RestoreLives();
     void ShowGameScreen();
+    // The time left, as of now (the screen refreshes itself every frame
+    // while it shows; this is for the moment it opens).
+    void ShowTime();
 
     // "10:00", "1:05", "0:09".
     static std::string FormatTime(double seconds);
@@ -38,25 +79,15 @@ protected:
     void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
-    void OnPause(bool paused) override;
-    void OnFocus(bool focused) override;
-    void OnQuit() override;
 
 private:
-    enum class Restore { Waited, Early };
-    void Refill(Restore how);
-    void ShowTime();
-    bool Running() const;
-    void StoreWait();
-    void Leave();
-    void Return();
+    bool Showing() const;
     void OnKey(Key key);
 
-    // Between the first notification of leaving and the first of coming back.
-    bool _away = false;
-    // Set once the lives are refilled: the scene is about to reload, and no
-    // later notification may store the pair again.
-    bool _refilled = false;
+    // The screen has shown a running countdown; once that is over the
+    // scene is about to reload.
+    bool _counted = false;
+    bool _reloading = false;
 };
 
 }  // namespace tl

@@ -2,9 +2,11 @@
 
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/Lives.h"
 #include "economy/OfferManager.h"
 #include "economy/ResultManager.h"
 #include "economy/TaskManager.h"
+#include "economy/TimerCount.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
@@ -98,7 +100,13 @@ void MenuManager::OnStart() {
     ShowOfferAfterTournament();
 }
 
+// The door to a classic question (the mode list, try again, continue): with
+// the lives out it opens the countdown instead.
 void MenuManager::StartGame() {
+    if (!Lives::CanPlay()) {
+        Lives::OpenCountdown();
+        return;
+    }
     mainScreen->Hide();
     resultScreen->Hide();
     gameScreen->Show();
@@ -137,8 +145,6 @@ void MenuManager::IdleMenu() {
     menu_1->Show();
     backBtn->Hide();
     menu_2->Hide();
-    if (Params::isTimer)
-        ShowTimer();
 }
 
 void MenuManager::ShowModesMenu() {
@@ -154,6 +160,8 @@ void MenuManager::ShowTimer() {
     canvasClassic->Show();
     timerScreen->Show();
     Trigger(timerScreen->Get<Animator>(), "show");
+    if (auto* timer = Find<TimerCount>())
+        timer->ShowTime();
     mainScreen->Hide();
     gameScreen->Hide();
     resultScreen->Hide();

@@ -301,6 +301,7 @@ const std::string& App::DataDir() { return S().dataDir; }
 Vec2 App::CanvasSize() { return Reference; }
 
 void App::NotifyPause(bool paused) {
+    GameClock::SetPaused(paused);
     ForEachActive([&](Component& c) { c.Pause(paused); });
     Audio::Suspend(paused);
     if (paused)

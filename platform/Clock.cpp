@@ -5,8 +5,8 @@
 namespace tl {
 
 void GameClock::BeginFrame(double realDelta) {
-    _deltaTime = realDelta;
-    _time += realDelta * _timeScale;
+    _deltaTime = _paused ? 0.0 : realDelta;
+    _time += _deltaTime * _timeScale;
     _realtime += realDelta;
     ++_frameCount;
     WallClock::Tick(realDelta);
@@ -18,6 +18,7 @@ void GameClock::Reset() {
     _realtime = 0;
     _timeScale = 1;
     _frameCount = 0;
+    _paused = false;
 }
 
 double WallClock::NowUnixSeconds() {

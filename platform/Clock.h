@@ -17,6 +17,13 @@ public:
     static int TargetFrameRate() { return _targetFrameRate; }
     static void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
 
+    // Between the pause and the resume notifications no game time passes:
+    // delayed calls, sequences and animations wait for the player to come
+    // back. Real time and the wall clock go on. Losing focus alone does not
+    // pause.
+    static bool Paused() { return _paused; }
+    static void SetPaused(bool paused) { _paused = paused; }
+
     // Called by the frame loop only.
     static void BeginFrame(double realDelta);
     static void Reset();
@@ -28,6 +35,7 @@ private:
     static inline double _timeScale = 1;
     static inline int64_t _frameCount = 0;
     static inline int _targetFrameRate = 60;
+    static inline bool _paused = false;
 };
 
 // The wall clock: the local date and time. Virtual in headless runs, where it

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/Lives.h"
 #include "menu/MenuManager.h"
 #include "platform/Log.h"
 #include "platform/Modal.h"
@@ -189,14 +190,10 @@ void ModeClassicManager::ShowPlashka() {
 }
 
 void ModeClassicManager::CheckLives() {
-    Params::lives -= 1;
-    if (Params::lives <= 0)
-        Params::lives = 0;
-    Prefs::SetInt(PrefKeys::Lives, Params::lives);
-    if (Params::lives > 0)
+    Lives::Lose();
+    if (Lives::CanPlay())
         return;
-    // The last life: the restore countdown takes over after the result screen.
-    Params::isTimer = true;
+    // The last life: the lives countdown has started; the result screen follows.
     BlockInput();
     _questionOpen = false;
     answerCount = 0;

@@ -170,6 +170,46 @@ TEST_F(Engine, TimeScaleSlowsGameTimeWaitsButNotRealtimeWaits) {
     GameClock::SetTimeScale(1);
 }
 
+// Between the pause and the resume notifications no game time passes:
+// delayed calls and sequences wait (animations step on the same game
+// time); real time and the wall clock
+// go on. Losing focus alone stops nothing.
+TEST_F(Engine, NoGameTimePassesWhilePaused) {
+    WallClock::UseVirtual(1'798'020'000.0);
+    Object owner("owner");
+    int game = 0, real = 0, steps = 0;
+    auto body = [&steps]() -> Sequence {
+        for (;;) {
+            ++steps;
+            co_await Wait(1.0);
+        }
+    };
+    Scheduler::Invoke(owner.Life(), [&] { ++game; }, 2.0);
+    Scheduler::Invoke(owner.Life(), [&] { ++real; }, 2.0, true);
+    Scheduler::Start(owner.Life(), body());
+    RunFrames(30);
+    double wall = WallClock::NowUnixSeconds();
+    int stepsBefore = steps;
+    App::NotifyPause(true);
+    RunFrames(600);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(steps, stepsBefore);
+    EXPECT_EQ(GameClock::DeltaTime(), 0);
+    EXPECT_NEAR(WallClock::NowUnixSeconds() - wall, 10, 1e-3);
+    App::NotifyPause(false);
+    RunFrames(89);
+    EXPECT_EQ(game, 0);
+    RunFrames(2);
+    EXPECT_EQ(game, 1);
+    // Out of focus the game plays on.
+    App::NotifyFocus(false);
+    int stepsOutOfFocus = steps;
+    RunFrames(61);
+    EXPECT_GT(steps, stepsOutOfFocus);
+    App::NotifyFocus(true);
+}
+
 TEST_F(Engine, LayoutProblemsAreReportedAndTheRestLoads) {
     Scene scene("Bad");
     int problems = Layout::Parse(

@@ -170,17 +170,24 @@ TEST_F(Menu, EnterPlaysAndEscapeGoesBack) {
     EXPECT_TRUE(Shown(menu->menu_1));
 }
 
-TEST_F(Menu, IdleMenuEndsOnTheCountdownWhenTheLivesRanOut) {
+// The idle menu stays usable while the lives countdown runs; only a door to
+// a question that costs lives leads to the countdown.
+TEST_F(Menu, IdleMenuStaysOnTheMenuWhileTheLivesAreOut) {
     for (bool isTimer : {false, true}) {
         SCOPED_TRACE(isTimer);
         MenuManager* menu = Start();
         menu->ShowModesMenu();
         Params::isTimer = isTimer;
+        Params::lives = isTimer ? 0 : 5;
         menu->IdleMenu();
-        EXPECT_TRUE(Shown(menu->menu_1) || isTimer);
+        EXPECT_TRUE(Shown(menu->menu_1));
+        EXPECT_FALSE(Shown(menu->timerScreen));
+        EXPECT_TRUE(Shown(menu->mainScreen));
+        menu->StartGame();
         EXPECT_EQ(Shown(menu->timerScreen), isTimer);
-        EXPECT_EQ(Shown(menu->mainScreen), !isTimer);
+        EXPECT_FALSE(Shown(menu->mainScreen));
         ResetParams();
+        Params::lives = Params::startLives;
     }
 }
 
