@@ -86,15 +86,15 @@ struct Params {
     static inline int adsPlacement = 0;
     static inline bool isVibroOn = false;
 
-    // Reminder texts, by device language.
+    // Reminder texts, by device language (as the localization sheet words them).
     static inline std::string push_1_EN = "New questions are waiting for you!";
     static inline std::string push_2_EN = "New matches are waiting for you!";
     static inline std::string push_1_PT = "Tem novas perguntas à sua espera!";
-    static inline std::string push_2_PT = "Novos fósforos estão à tua espera!";
+    static inline std::string push_2_PT = "Novas partidas esperam por você!";
     static inline std::string push_1_ES = "¡Te esperan nuevas preguntas!";
     static inline std::string push_2_ES = "¡Nuevos partidos te están esperando!";
     static inline std::string push_1_DE = "Neue Fragen warten auf dich!";
-    static inline std::string push_2_DE = "Neue Spiele warten auf Sie!";
+    static inline std::string push_2_DE = "Neue Spiele warten auf dich!";
     static inline std::string push_1_IT = "Le nuove domande ti aspettano!";
     static inline std::string push_2_IT = "Nuove partite ti aspettano!";
     static inline std::string push_1_RU = "Новые вопросы ждут тебя!";

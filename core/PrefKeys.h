@@ -32,6 +32,7 @@ inline constexpr std::string_view DailyRewardSecLeft = "DailyRewardSecLeft";  //
 inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";  // int, default 0
 inline constexpr std::string_view SoundOff = "soundOff";              // presence
 inline constexpr std::string_view VibroOff = "vibroOff";              // presence
+inline constexpr std::string_view RemindersOff = "remindersOff";      // presence
 inline constexpr std::string_view SaveLanguage = "SaveLanguage";      // string: language name
 inline constexpr std::string_view GdprAccept = "gdpr_accept";         // int 1
 inline constexpr std::string_view GdprOn = "gdpr_on";                 // int 1

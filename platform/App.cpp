@@ -72,9 +72,14 @@ void UpdateViewport() {
     s.viewScale = scale;
     s.viewOffset = {(float(w) - Reference.x * scale) / 2, (float(h) - Reference.y * scale) / 2};
     s.painter->SetViewport(scale, s.viewOffset);
+    // The display's own figure when it gives one, else the desktop's usual
+    // 96 per window point.
+    float dpi = 0;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(s.window, &ww, &wh);
-    Device::SetScreen(w, h, ww > 0 ? 96.0f * float(w) / float(ww) : 96.0f);
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(s.window), &dpi, nullptr, nullptr) != 0 || !(dpi > 0))
+        dpi = ww > 0 ? 96.0f * float(w) / float(ww) : 96.0f;
+    Device::SetScreen(w, h, dpi);
     s.forceRedraw = true;
 }
 

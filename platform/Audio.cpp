@@ -17,6 +17,7 @@ struct Source {
     int channel = -1;
     float volume = 1;
     bool loop = false;
+    Audio::State state = Audio::State::Stopped;  // of a loop; one-shots are asked of the mixer
 };
 
 struct AudioState {
@@ -34,6 +35,8 @@ AudioState& A() {
     static AudioState a;
     return a;
 }
+
+bool Held() { return A().paused || A().suspended; }
 
 }  // namespace
 
@@ -118,29 +121,51 @@ void Audio::Play(SourceId id) {
     if (a.played.size() >= 512)  // only the recent ones matter
         a.played.erase(a.played.begin(), a.played.begin() + 256);
     a.played.push_back(s.name);
-    if (!a.device || !s.chunk)
+    bool playable = a.device && s.chunk;
+    if (playable)
+        Mix_HaltChannel(s.channel);
+    if (!s.loop) {
+        // Held back, a one-shot would sound out of place when the audio comes
+        // back, together with every other one asked for meanwhile.
+        if (playable && !Held()) {
+            Mix_Volume(s.channel, int(s.volume * MIX_MAX_VOLUME));
+            Mix_PlayChannel(s.channel, s.chunk, 0);
+        }
         return;
-    Mix_HaltChannel(s.channel);
+    }
+    s.state = Held() ? State::Paused : State::Playing;
+    if (!playable)
+        return;
     Mix_Volume(s.channel, int(s.volume * MIX_MAX_VOLUME));
-    Mix_PlayChannel(s.channel, s.chunk, s.loop ? -1 : 0);
-    if (a.paused || a.suspended)
+    Mix_PlayChannel(s.channel, s.chunk, -1);
+    if (Held())
         Mix_Pause(s.channel);
 }
 
 void Audio::Stop(SourceId id) {
     auto& a = A();
     auto it = a.sources.find(id);
-    if (it != a.sources.end() && a.device && it->second.channel >= 0)
+    if (it == a.sources.end())
+        return;
+    it->second.state = State::Stopped;
+    if (a.device && it->second.channel >= 0)
         Mix_HaltChannel(it->second.channel);
 }
 
-bool Audio::IsPlaying(SourceId id) {
+Audio::State Audio::StateOf(SourceId id) {
     auto& a = A();
     auto it = a.sources.find(id);
-    if (it == a.sources.end() || !a.device || it->second.channel < 0)
-        return false;
-    return Mix_Playing(it->second.channel) != 0;
+    if (it == a.sources.end())
+        return State::Stopped;
+    const Source& s = it->second;
+    if (s.loop)
+        return s.state;
+    if (!a.device || s.channel < 0 || !Mix_Playing(s.channel))
+        return State::Stopped;
+    return Mix_Paused(s.channel) ? State::Paused : State::Playing;
 }
+
+bool Audio::IsPlaying(SourceId id) { return StateOf(id) == State::Playing; }
 
 void Audio::SetVolume(SourceId id, float volume) {
     auto& a = A();
@@ -155,12 +180,24 @@ void Audio::SetVolume(SourceId id, float volume) {
 namespace {
 void ApplyPause() {
     auto& a = A();
-    if (!a.device)
-        return;
-    if (a.paused || a.suspended)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    bool held = Held();
+    for (auto& [id, s] : a.sources) {
+        bool channel = a.device && s.chunk && s.channel >= 0;
+        if (!s.loop) {
+            if (held && channel)
+                Mix_HaltChannel(s.channel);
+            continue;
+        }
+        if (held && s.state == Audio::State::Playing) {
+            s.state = Audio::State::Paused;
+            if (channel)
+                Mix_Pause(s.channel);
+        } else if (!held && s.state == Audio::State::Paused) {
+            s.state = Audio::State::Playing;
+            if (channel)
+                Mix_Resume(s.channel);
+        }
+    }
 }
 }  // namespace
 

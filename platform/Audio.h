@@ -6,7 +6,13 @@ namespace tl {
 
 // Audio playback: one source per registered sound, each on its own mixer
 // channel, and a global pause. Without an audio device (headless runs, a
-// machine without sound) everything still works and records what played.
+// machine without sound) everything still works and records what played;
+// there a one-shot ends at once and a loop plays until it is stopped.
+//
+// While paused (the player's setting, or the game in the background) only
+// looping sources wait and resume where they stopped: one-shots playing at
+// that moment end, and one-shots asked for meanwhile are recorded but not
+// started, so nothing bursts out together when the sound comes back.
 class Audio {
 public:
     using SourceId = int;
@@ -22,6 +28,10 @@ public:
     static void Play(SourceId id);
     static void Stop(SourceId id);
     static bool IsPlaying(SourceId id);
+    // A looping source waits paused while the audio is paused; a one-shot
+    // is never held back (it would burst out with the others on return).
+    enum class State { Stopped, Playing, Paused };
+    static State StateOf(SourceId id);
     static void SetVolume(SourceId id, float volume);
     static void PauseAll(bool paused);
     static bool Paused();

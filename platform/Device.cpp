@@ -1,7 +1,12 @@
 #include "platform/Device.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/Settings.h"
 
 namespace tl {
 namespace {
@@ -10,7 +15,7 @@ struct State {
     int width = 1080;
     int height = 1920;
     float dpi = 420;
-    Rect safeArea{0, 0, 1080, 1920};
+    std::optional<Rect> safeArea;
     std::string language = "English";
 };
 
@@ -45,7 +50,40 @@ constexpr LanguageCode Codes[] = {
 int Device::ScreenWidth() { return TheState().width; }
 int Device::ScreenHeight() { return TheState().height; }
 float Device::Dpi() { return TheState().dpi; }
-Rect Device::SafeArea() { return TheState().safeArea; }
+Rect Device::SafeArea() {
+    const auto& s = TheState();
+    if (s.safeArea)
+        return *s.safeArea;
+    std::string setting = Settings::Get("safe_area");
+    if (!setting.empty()) {
+        if (auto r = ParseRect(setting))
+            return *r;
+        Log::WarningOnce("Settings: safe_area \"" + setting + "\" is not x,y,width,height; the whole screen is safe");
+    }
+    return Rect{0, 0, float(s.width), float(s.height)};
+}
+
+std::optional<Rect> Device::ParseRect(std::string_view text) {
+    float v[4];
+    std::string_view rest = text;
+    for (int i = 0; i < 4; ++i) {
+        size_t comma = rest.find(',');
+        std::string_view part = rest.substr(0, comma);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ')
+            part.remove_suffix(1);
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+        if (ec != std::errc() || end != part.data() + part.size() || !std::isfinite(v[i]))
+            return std::nullopt;
+        if ((comma == std::string_view::npos) != (i == 3))
+            return std::nullopt;
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)
+        return std::nullopt;
+    return Rect{v[0], v[1], v[2], v[3]};
+}
 const std::string& Device::Language() { return TheState().language; }
 
 void Device::SetScreen(int width, int height, float dpi) {
@@ -53,7 +91,7 @@ void Device::SetScreen(int width, int height, float dpi) {
     s.width = width;
     s.height = height;
     s.dpi = dpi;
-    s.safeArea = Rect{0, 0, float(width), float(height)};
+    s.safeArea.reset();
 }
 
 void Device::SetSafeArea(Rect area) { TheState().safeArea = area; }

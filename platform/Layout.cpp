@@ -389,6 +389,7 @@ struct Parser {
                 auto* b = o->Get<Button>() ? o->Get<Button>() : o->AddComponent<Button>();
                 for (auto& a : args) {
                     if (a.key == "on") b->handler = a.value;
+                    else if (a.key == "arg") b->argument = a.value;
                     else if (a.key.empty() && a.value == "off") b->interactable = false;
                     else if (a.key.empty() && a.value == "nosound") b->clickSound = false;
                     else Problem("bad button argument " + a.value);

@@ -46,6 +46,9 @@ constexpr Setting Defaults[] = {
     {"connectivity_url", "", Visibility::Plain},
     // The title of the reminder notifications.
     {"reminder_title", "Touchline", Visibility::Plain},
+    // The screen's safe area in pixels, "x,y,width,height" from the bottom
+    // left, as a phone with a notch reports it; empty: the whole screen.
+    {"safe_area", "", Visibility::Plain},
 };
 
 const Setting* Find(std::string_view name) {

@@ -80,7 +80,7 @@ void Button::Click() {
         return;
     }
     if (!handler.empty())
-        CallHandler(handler, {}, false);
+        CallHandler(handler, argument, !argument.empty());
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {

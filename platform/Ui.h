@@ -81,6 +81,7 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::string handler;  // "Class.Operation" of a live controller
+    std::string argument;  // passed to the handler when not empty ("French")
     std::function<void()> onClick;
     bool clickSound = true;
     Color normalTint = Color::White();

@@ -4,6 +4,7 @@
 #include "platform/App.h"
 #include "platform/Device.h"
 #include "platform/Haptics.h"
+#include "platform/Notifications.h"
 #include "platform/OpenUrl.h"
 #include "online/OnlineStartup.h"
 
@@ -16,6 +17,9 @@ void InstallStartup() {
         if (!options.headless) {
             Haptics::Set(std::make_unique<DesktopHaptics>());
             OpenUrl::Set(std::make_unique<DesktopUrlOpener>());
+            // A scripted run (the window's smoke test) leaves no reminders on the machine.
+            if (options.script.empty())
+                Notifications::Set(std::make_unique<DesktopNotifications>());
             if (options.language.empty())
                 Device::SetLanguage(Device::LanguageFromEnvironment());
         } else if (options.language.empty()) {
@@ -25,6 +29,8 @@ void InstallStartup() {
     };
     App::onShutdown = [] {
         StopOnline();
+        // Waits for the reminders asked for at the quit to reach the service manager.
+        Notifications::Set(nullptr);
     };
 }
 

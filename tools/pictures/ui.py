@@ -422,6 +422,13 @@ ICONS = {
     "daily_bonus": ('<rect x="18" y="56" width="92" height="60" rx="8" fill="$F"/><rect x="10" y="36" width="108" height="24" rx="6" fill="$F"/>'
                     '<path d="M64,36 C48,6 22,18 40,34 Z M64,36 C80,6 106,18 88,34 Z" fill="$F"/>'),
     "ad_video": ('<rect x="10" y="22" width="108" height="84" rx="12" fill="$F"/>'),
+    "bell": ('<path d="M64,14 C40,14 30,34 30,56 L30,78 L16,96 L112,96 L98,78 L98,56 C98,34 88,14 64,14 Z" fill="$F"/>'
+             '<path d="M48,104 C50,116 78,116 80,104 Z" fill="$F"/>'),
+    "camera": ('<rect x="12" y="30" width="104" height="80" rx="18" fill="$F"/>'
+               '<rect x="38" y="18" width="40" height="20" rx="6" fill="$F"/>'),
+    "people": ('<circle cx="44" cy="42" r="20" fill="$F"/><circle cx="88" cy="46" r="16" fill="$F"/>'
+               '<path d="M8,108 C8,80 24,70 44,70 C64,70 80,80 80,108 Z" fill="$F"/>'
+               '<path d="M72,76 C80,72 84,72 88,72 C106,72 120,82 120,104 L86,104 Z" fill="$F"/>'),
 }
 # Details drawn in the outline colour over the white face.
 ICON_DETAILS = {
@@ -434,6 +441,8 @@ ICON_DETAILS = {
                  '<rect x="100" y="28" width="10" height="8" rx="2"/><rect x="100" y="46" width="10" height="8" rx="2"/>'
                  '<rect x="100" y="74" width="10" height="8" rx="2"/><rect x="100" y="92" width="10" height="8" rx="2"/>'
                  '<path d="M52,42 L84,64 L52,86 Z" stroke="%s" stroke-width="6" stroke-linejoin="round"/></g>' % (NAVY, NAVY)),
+    "camera": ('<circle cx="64" cy="70" r="24" fill="none" stroke="%s" stroke-width="9"/>'
+               '<circle cx="98" cy="46" r="6" fill="%s"/>' % (NAVY, NAVY)),
     "vibration_on": '<rect x="48" y="24" width="32" height="70" rx="4" fill="%s"/>' % NAVY,
     "vibration_off": '<rect x="48" y="24" width="32" height="70" rx="4" fill="%s"/>' % NAVY,
 }

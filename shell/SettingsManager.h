@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Controller.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+// The settings screen: sound, vibration and reminders on or off, the
+// language, the store page and the maker's social pages. It starts with the
+// main scene, so the stored settings hold from the first frame.
+class SettingsManager : public Controller {
+    TL_CLASS(SettingsManager)
+public:
+    Toggle* soundToggle = nullptr;
+    Toggle* vibroToggle = nullptr;
+    Toggle* remindersToggle = nullptr;
+    Object* settingsScreen = nullptr;
+    // The seven language buttons; each passes its language's name.
+    std::vector<Button*> languageButtons;
+
+    void CheckSoundSettings();
+    void CheckVibroSettings();
+    void CheckRemindersSettings();
+    void SoundOff();
+    void vibroOff();
+    void RemindersOff();
+    void ChooseLanguage(std::string_view lang);
+    void RateUs();
+    void OpenFacebook();
+    void OpenInstagram();
+    void ShowSettings();
+    void CloseSettings();
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    void MarkLanguage();
+};
+
+}  // namespace tl
