@@ -1,6 +1,5 @@
 #include "platform/Notifications.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -30,9 +29,8 @@ void RecordingNotifications::CancelAll() {
 // ---- the desktop's ----
 
 struct DesktopNotifications::Worker {
-    using SteadyTime = std::chrono::steady_clock::time_point;
     struct Kept {
-        SteadyTime due;
+        double dueAt;  // wall clock, Unix seconds
         LocalNotification notification;
     };
 
@@ -62,57 +60,30 @@ struct DesktopNotifications::Worker {
         wake.notify_all();
     }
 
+    // Runs the jobs in order; at the end, those asked for before it.
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            if (!jobs.empty()) {
-                auto job = std::move(jobs.front());
-                jobs.pop_front();
-                ++running;
-                lock.unlock();
-                job();
-                lock.lock();
-                --running;
-                wake.notify_all();
-                continue;
-            }
-            if (stopping)
-                return;  // what the game kept itself ends with it
-            // Take the due ones out first: showing one runs a command without the lock.
-            auto now = std::chrono::steady_clock::now();
-            std::vector<LocalNotification> due;
-            for (auto it = kept.begin(); it != kept.end();) {
-                if (it->due <= now) {
-                    due.push_back(it->notification);
-                    it = kept.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            if (!due.empty()) {
-                lock.unlock();
-                for (const auto& n : due)
-                    Show(n);
-                lock.lock();
-                continue;
-            }
-            if (kept.empty()) {
-                wake.wait(lock);
-            } else {
-                SteadyTime next = kept.front().due;
-                for (const auto& k : kept)
-                    next = std::min(next, k.due);
-                wake.wait_until(lock, next);
-            }
+            wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty())
+                return;
+            auto job = std::move(jobs.front());
+            jobs.pop_front();
+            ++running;
+            lock.unlock();
+            job();
+            lock.lock();
+            --running;
+            wake.notify_all();
         }
     }
 
     static void Show(const LocalNotification& n) {
         auto rc = RunCommand(ShowCommand(n));
         if (!rc.Ok())
-            Log::Warning("Notifications: cannot show \"" + n.name + "\": " + rc.Err().message);
+            Log::Warning("Notifications: cannot show " + n.name + ": " + rc.Err().message);
         else if (*rc != 0)
-            Log::Warning("Notifications: notify-send failed for \"" + n.name + "\" (" + std::to_string(*rc) + ")");
+            Log::Warning("Notifications: notify-send failed for " + n.name + " (" + std::to_string(*rc) + ")");
         else
             Log::Info("Notifications: shown " + n.name);
     }
@@ -162,7 +133,8 @@ std::vector<std::string> DesktopNotifications::CancelCommand(const std::vector<s
 
 void DesktopNotifications::Schedule(const LocalNotification& notification) {
     Worker* w = _worker.get();
-    _worker->Add([this, w, n = notification] {
+    double dueAt = WallClock::NowUnixSeconds() + notification.delaySeconds;
+    _worker->Add([this, w, n = notification, dueAt] {
         auto rc = RunCommand(ScheduleCommand(n));
         if (rc.Ok() && *rc == 0) {
             Log::Info("Notifications: " + n.name + " set for " + std::to_string(long(n.delaySeconds)) +
@@ -173,16 +145,18 @@ void DesktopNotifications::Schedule(const LocalNotification& notification) {
                   (rc.Ok() ? "systemd-run answered " + std::to_string(*rc) : rc.Err().message) +
                   "): the game shows " + n.name + " itself while it runs");
         std::lock_guard lock(w->mutex);
-        auto due = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                       std::chrono::duration<double>(n.delaySeconds));
-        w->kept.push_back({due, n});
+        w->kept.push_back({dueAt, n});
     });
 }
 
 void DesktopNotifications::CancelAll() {
     Worker* w = _worker.get();
+    {
+        std::lock_guard lock(w->mutex);
+        w->kept.clear();
+    }
     _worker->Add([this, w] {
+        // A schedule that was still on its way when the cancel came.
         {
             std::lock_guard lock(w->mutex);
             w->kept.clear();
@@ -192,6 +166,29 @@ void DesktopNotifications::CancelAll() {
         if (!rc.Ok())
             Log::Info("Notifications: cannot cancel timers: " + rc.Err().message);
     });
+}
+
+void DesktopNotifications::Poll(double nowUnixSeconds) {
+    std::vector<LocalNotification> due;
+    {
+        std::lock_guard lock(_worker->mutex);
+        auto& kept = _worker->kept;
+        for (auto it = kept.begin(); it != kept.end();) {
+            if (it->dueAt <= nowUnixSeconds) {
+                due.push_back(std::move(it->notification));
+                it = kept.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& n : due)
+        _worker->Add([n = std::move(n)] { Worker::Show(n); });
+}
+
+size_t DesktopNotifications::KeptCount() {
+    std::lock_guard lock(_worker->mutex);
+    return _worker->kept.size();
 }
 
 void DesktopNotifications::Flush() {

@@ -27,6 +27,9 @@ public:
     virtual ~ILocalNotifications() = default;
     virtual void Schedule(const LocalNotification& notification) = 0;
     virtual void CancelAll() = 0;
+    // Called every frame with the wall clock: a service that shows some
+    // notifications itself shows those that are due.
+    virtual void Poll(double /*nowUnixSeconds*/) {}
 };
 
 // Records what the game asks (for tests and scripted runs). `pending` is
@@ -61,8 +64,11 @@ public:
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
     void Schedule(const LocalNotification& notification) override;
     void CancelAll() override;
+    void Poll(double nowUnixSeconds) override;
     // Waits until every command asked for so far has run (tests, shutdown).
     void Flush();
+    // Notifications the game keeps itself (no service manager took them).
+    size_t KeptCount();
 
     // The command lines, as argument vectors.
     std::vector<std::string> ScheduleCommand(const LocalNotification& n) const;

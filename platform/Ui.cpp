@@ -54,8 +54,9 @@ bool CallHandler(const std::string& handler, std::string_view arg, bool hasArg) 
 }
 }  // namespace
 
-void Text::SetKey(std::string newKey) {
+void Text::SetKey(std::string newKey, std::string after) {
     key = std::move(newKey);
+    _after = std::move(after);
     _seenVersion = -1;
     Refresh();
 }
@@ -71,7 +72,7 @@ void Text::Refresh() {
     if (key.empty())
         return;
     _seenVersion = Localization::Version();
-    text = Localization::Get(key);
+    text = Localization::Get(key) + _after;
 }
 
 void Button::Click() {

@@ -63,7 +63,9 @@ public:
     Color shadowColor = Color::Black(0.45f);
     float shadowOffset = 4;
 
-    void SetKey(std::string newKey);
+    // Shows the key's text followed by `after` ("Level" + " 12"), and keeps
+    // doing so when the language changes.
+    void SetKey(std::string newKey, std::string after = {});
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
 
 protected:
@@ -72,6 +74,7 @@ protected:
 
 private:
     int _seenVersion = -1;
+    std::string _after;
     void Refresh();
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Notifications.h"
 #include "platform/Prefs.h"
@@ -65,6 +66,9 @@ void NotificationAndroid::OnStart() {
     // A start is a return: the reminders of the last stay away are void.
     CancelAll();
 }
+
+// Where the platform cannot hold them, the game shows the due ones itself.
+void NotificationAndroid::OnFrame() { Notifications::Get().Poll(WallClock::NowUnixSeconds()); }
 
 void NotificationAndroid::OnPause(bool paused) {
     if (paused)

@@ -26,6 +26,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
     void OnPause(bool paused) override;
     void OnQuit() override;
 

@@ -6,7 +6,6 @@
 #include "modes/questions/AnswerBoard.h"
 #include "modes/questions/QuestionKinds.h"
 #include "platform/Animator.h"
-#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "shell/AudioManager.h"
@@ -107,10 +106,8 @@ bool HintButtons::UseJoe(int kind, int rightSlot, const AnswerBoard& answers) {
     if (!k)
         return true;
     CheckJoeLevel(k->expertKey, rightSlot, answers);
-    if (joeText) {
-        joeText->key.clear();
-        joeText->text = Localization::Get("key_joe_hint") + " " + joeHint;
-    }
+    if (joeText)
+        joeText->SetKey("key_joe_hint", " " + joeHint);
     return true;
 }
 

@@ -1,0 +1,225 @@
+// The settings: sound and vibration switches held from the scene's first
+// frame, sounds while the sound is paused, the language choice and the
+// pages the screen opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "data/CsvManagerTopLeague.h"
+#include "platform/App.h"
+#include "platform/Audio.h"
+#include "platform/Layout.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/OpenUrl.h"
+#include "platform/Prefs.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/Settings.h"
+#include "shell/AudioManager.h"
+#include "shell/LocalizationManager.h"
+#include "shell/SettingsManager.h"
+
+namespace tl {
+namespace {
+
+const char* SettingsScene =
+    "object Services\n"
+    "  controller LocalizationManager\n"
+    "  controller SettingsManager\n"
+    "object Audio\n"
+    "  controller AudioManager\n"
+    "object Tables\n"
+    "  controller CsvManagerTopLeague\n"
+    "object Canvas\n"
+    "  rect stretch\n"
+    "  canvas\n"
+    "  include main/settings.layout\n";
+
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetDirectories(Resources::DefaultDirectories());
+        Log::ClearMemory();
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        Prefs::DeleteAll();
+        Audio::ClearPlayed();
+        Params::isVibroOn = false;
+        SceneManager::SetBuilder([](const std::string& name) {
+            auto scene = std::make_unique<Scene>(name);
+            Layout::Parse(SettingsScene, name, scene->Root(), scene.get());
+            return scene;
+        });
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        Audio::PauseAll(false);
+        Audio::Close();
+        Prefs::DeleteAll();
+        Params::isVibroOn = false;
+        Localization::SetLanguage("English");
+    }
+    static SettingsManager* Start() {
+        SceneManager::Load("Main");
+        SceneManager::ApplyPendingLoad();
+        App::StepFrame(1.0 / 60);
+        return Find<SettingsManager>();
+    }
+    static Audio::SourceId SourceOf(std::string_view name) {
+        for (auto& s : AudioManager::instance->sounds)
+            if (s.name == name)
+                return s.source;
+        return 0;
+    }
+    static int Count(std::string_view name) {
+        int n = 0;
+        for (auto& s : Audio::Played())
+            n += s == name;
+        return n;
+    }
+    // A real mixer on SDL's silent output, so the channels' states are the mixer's own.
+    static bool OpenSilentDevice() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Audio::Open(true);
+        return Audio::HasDevice();
+    }
+};
+
+TEST_F(SettingsTest, StoredSwitchesHoldFromTheFirstFrameWithoutTheScreenShown) {
+    struct Case {
+        bool soundOff, vibroOff, remindersOff;
+    };
+    for (Case c : {Case{false, false, false}, Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.soundOff << c.vibroOff << c.remindersOff);
+        Prefs::DeleteAll();
+        if (c.soundOff) Prefs::SetInt(PrefKeys::SoundOff, 1);
+        if (c.vibroOff) Prefs::SetInt(PrefKeys::VibroOff, 1);
+        if (c.remindersOff) Prefs::SetInt(PrefKeys::RemindersOff, 1);
+        SettingsManager* settings = Start();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FALSE(Visible(settings->settingsScreen));
+        EXPECT_EQ(Audio::Paused(), c.soundOff);
+        EXPECT_EQ(Params::isVibroOn, !c.vibroOff);
+        EXPECT_EQ(settings->soundToggle->isOn, !c.soundOff);
+        EXPECT_EQ(settings->vibroToggle->isOn, !c.vibroOff);
+        EXPECT_EQ(settings->remindersToggle->isOn, !c.remindersOff);
+        // The music was asked for; with the sound off it waits, paused.
+        EXPECT_EQ(Audio::StateOf(SourceOf("music")), c.soundOff ? Audio::State::Paused : Audio::State::Playing);
+        SceneManager::Shutdown();
+        Audio::PauseAll(false);
+    }
+}
+
+TEST_F(SettingsTest, TheSwitchesStoreTheirKeysAndSwitchOnAgain) {
+    SettingsManager* settings = Start();
+    struct Case {
+        Toggle* toggle;
+        std::string_view key;
+    };
+    for (Case c : {Case{settings->soundToggle, PrefKeys::SoundOff}, Case{settings->vibroToggle, PrefKeys::VibroOff},
+                   Case{settings->remindersToggle, PrefKeys::RemindersOff}}) {
+        SCOPED_TRACE(c.key);
+        c.toggle->Flip();
+        EXPECT_EQ(Prefs::GetInt(c.key, 0), 1);
+        c.toggle->Flip();
+        EXPECT_FALSE(Prefs::HasKey(c.key));
+    }
+    settings->vibroToggle->Flip();
+    EXPECT_FALSE(Params::isVibroOn);
+    settings->soundToggle->Flip();
+    EXPECT_TRUE(Audio::Paused());
+    settings->soundToggle->Flip();
+    EXPECT_FALSE(Audio::Paused());
+}
+
+TEST_F(SettingsTest, SwitchingSoundOnResumesTheMusicAndNothingHeldBackBurstsOut) {
+    if (!OpenSilentDevice())
+        GTEST_SKIP() << "no audio output, not even SDL's silent one";
+    SettingsManager* settings = Start();
+    Audio::SourceId music = SourceOf("music"), correct = SourceOf("correct");
+    ASSERT_EQ(Audio::StateOf(music), Audio::State::Playing);
+    AudioManager::instance->Play("correct");
+    EXPECT_EQ(Audio::StateOf(correct), Audio::State::Playing);
+    Audio::ClearPlayed();
+
+    settings->soundToggle->Flip();  // off
+    EXPECT_EQ(Audio::StateOf(music), Audio::State::Paused);
+    EXPECT_EQ(Audio::StateOf(correct), Audio::State::Stopped);  // a one-shot does not wait
+    AudioManager::instance->Play("correct");
+    AudioManager::instance->Play("coins");
+    EXPECT_EQ(Count("correct"), 1);  // the record still sees them
+    EXPECT_EQ(Audio::StateOf(correct), Audio::State::Stopped);
+    EXPECT_EQ(Audio::StateOf(SourceOf("coins")), Audio::State::Stopped);
+
+    settings->soundToggle->Flip();  // on again
+    EXPECT_EQ(Audio::StateOf(music), Audio::State::Playing);
+    EXPECT_EQ(Audio::StateOf(correct), Audio::State::Stopped);
+    EXPECT_EQ(Count("music"), 0);  // resumed, not started again
+
+    // The game in the background holds the music the same way.
+    Audio::Suspend(true);
+    EXPECT_EQ(Audio::StateOf(music), Audio::State::Paused);
+    Audio::Suspend(false);
+    EXPECT_EQ(Audio::StateOf(music), Audio::State::Playing);
+}
+
+TEST_F(SettingsTest, APlayingSoundRestartsWhenPlayedAgain) {
+    if (!OpenSilentDevice())
+        GTEST_SKIP() << "no audio output, not even SDL's silent one";
+    Start();
+    AudioManager::instance->Play("firework");
+    AudioManager::instance->Play("firework");
+    EXPECT_EQ(Count("firework"), 2);
+    EXPECT_EQ(Audio::StateOf(SourceOf("firework")), Audio::State::Playing);
+    AudioManager::instance->Stop("firework");
+    EXPECT_EQ(Audio::StateOf(SourceOf("firework")), Audio::State::Stopped);
+    AudioManager::instance->Stop("trumpet");
+    EXPECT_TRUE(Log::Contains("Sound: trumpet not found!"));
+}
+
+TEST_F(SettingsTest, ChoosingALanguageSwitchesTextsStoresItAndReloadsTheTopLeague) {
+    SettingsManager* settings = Start();
+    ASSERT_TRUE(CsvManagerTopLeague::instance);
+    std::string english = CsvManagerTopLeague::Find_id("1")->question;
+    settings->ChooseLanguage("German");
+    EXPECT_EQ(Localization::Current(), "German");
+    EXPECT_EQ(Prefs::GetString(PrefKeys::SaveLanguage), "German");
+    EXPECT_NE(CsvManagerTopLeague::Find_id("1")->question, english);
+    App::StepFrame(1.0 / 60);
+    Object* title = settings->settingsScreen->Find("Panel/Header/Title");
+    settings->ShowSettings();
+    App::StepFrame(1.0 / 60);
+    EXPECT_EQ(title->Get<Text>()->text, "Einstellungen");
+    // The chosen language's button is marked.
+    for (Button* b : settings->languageButtons)
+        EXPECT_EQ(b->GetObject()->Get<Image>()->picture.path, b->argument == "German" ? "ui/btn_green" : "ui/btn_blue")
+            << b->argument;
+    ASSERT_EQ(settings->languageButtons.size(), 7u);
+    for (Button* b : settings->languageButtons)
+        EXPECT_TRUE(Localization::IsGameLanguage(b->argument)) << b->argument;
+
+    // A name the game has no texts for is stored as it came; the texts stay.
+    settings->ChooseLanguage("Klingon");
+    EXPECT_EQ(Prefs::GetString(PrefKeys::SaveLanguage), "Klingon");
+    EXPECT_EQ(Localization::Current(), "German");
+}
+
+TEST_F(SettingsTest, TheStoreAndSocialButtonsOpenTheirAddresses) {
+    auto* opener = new RecordingUrlOpener;
+    OpenUrl::Set(std::unique_ptr<IUrlOpener>(opener));
+    SettingsManager* settings = Start();
+    settings->RateUs();
+    settings->OpenFacebook();
+    settings->OpenInstagram();
+    EXPECT_EQ(opener->opened, (std::vector<std::string>{Settings::Get("store_url"), Settings::Get("facebook_url"),
+                                                        Settings::Get("instagram_url")}));
+    OpenUrl::Set(nullptr);
+}
+
+}  // namespace
+}  // namespace tl
