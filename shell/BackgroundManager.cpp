@@ -13,7 +13,7 @@ namespace tl {
 TL_CONTROLLER(BackgroundManager)
 
 void BackgroundManager::OnCreate() {
-    Field("shown", shown);
+    TL_FIELD(shown);
     TL_HANDLER(ShowBg);
     TL_HANDLER(NextBg);
 }

@@ -52,8 +52,8 @@ std::pair<std::string, std::string> NotificationAndroid::TextsFor(std::string_vi
 }
 
 void NotificationAndroid::OnCreate() {
-    Field("text_1", text_1);
-    Field("text_2", text_2);
+    TL_FIELD(text_1);
+    TL_FIELD(text_2);
     Field("scheduled", _scheduled);
     TL_HANDLER(ScheduleNormal_1);
     TL_HANDLER(ScheduleNormal_2);

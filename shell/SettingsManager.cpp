@@ -6,6 +6,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Localization.h"
+#include "platform/Modal.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Settings.h"
@@ -34,11 +35,12 @@ bool SwitchOn(const Toggle* toggle) { return toggle && toggle->isOn; }
 }  // namespace
 
 void SettingsManager::OnCreate() {
-    Bind(soundToggle, "soundToggle");
-    Bind(vibroToggle, "vibroToggle");
-    Bind(remindersToggle, "remindersToggle");
-    Bind(settingsScreen, "settingsScreen");
-    BindList(languageButtons, "languageButtons");
+    TL_BIND(soundToggle);
+    TL_BIND(vibroToggle);
+    TL_BIND(remindersToggle);
+    TL_BIND(settingsScreen);
+    TL_BIND(closeButton);
+    TL_BIND_LIST(languageButtons);
     TL_HANDLER(CheckSoundSettings);
     TL_HANDLER(CheckVibroSettings);
     TL_HANDLER(CheckRemindersSettings);
@@ -51,6 +53,8 @@ void SettingsManager::OnCreate() {
     TL_HANDLER(ShowSettings);
     TL_HANDLER(CloseSettings);
     Operation("ChooseLanguage", [this](std::string_view lang) { ChooseLanguage(lang); });
+    // Esc closes it as its close button does.
+    Modal::Attach(settingsScreen, {.back = closeButton});
 }
 
 void SettingsManager::OnStart() {

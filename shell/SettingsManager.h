@@ -18,6 +18,7 @@ public:
     Toggle* vibroToggle = nullptr;
     Toggle* remindersToggle = nullptr;
     Object* settingsScreen = nullptr;
+    Object* closeButton = nullptr;
     // The seven language buttons; each passes its language's name.
     std::vector<Button*> languageButtons;
 
