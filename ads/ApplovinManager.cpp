@@ -1,11 +1,45 @@
 #include "ads/ApplovinManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "core/Params.h"
+#include "platform/Analytics.h"
 #include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Scene.h"
+#include "platform/ScriptedAdService.h"
+#include "platform/Settings.h"
 
 namespace tl {
 
 TL_CONTROLLER(ApplovinManager)
+
+namespace {
+
+constexpr std::string_view UserId = "USER_ID";
+
+// What each placement code pays through, and what it reports afterwards.
+constexpr ApplovinManager::Placement Placements[] = {
+    {1, "TimerCount", "RestoreLivesAds", "ADS Restore lives"},
+    {2, "ShopManager", "AddFreeCoins", "ADS free coins shop"},
+    {3, "OfferManager", "AddOfferCoins", "ADS free coins offer 50"},
+    {5, "DailyBonusManager", "AddRewardX2", "ADS Daily Bonus"},
+    {6, "OfferManager", "AddOffer_4", ""},
+    {7, "OfferManager", "AddOffer_5", "ADS Offer 5"},
+    {8, "TaskManager", "UnlockReward_3", "ADS Task"},
+};
+
+std::string UnitId() { return Settings::Get("ad_unit_id"); }
+
+}  // namespace
+
+const ApplovinManager::Placement* ApplovinManager::FindPlacement(int code) {
+    for (const auto& p : Placements)
+        if (p.code == code)
+            return &p;
+    return nullptr;
+}
 
 void ApplovinManager::OnCreate() {
     if (instance) {
@@ -14,16 +48,145 @@ void ApplovinManager::OnCreate() {
     }
     instance = Handle<ApplovinManager>(this, Life());
     SceneManager::DontDestroyOnLoad(GetObject());
+    Field("shownPlacement", shownPlacement);
+    Field("failedLoads", failedLoads);
+    Field("retryDelay", retryDelay);
+    Field("initialized", initialized);
+    Field("onScreen", onScreen);
     TL_HANDLER(ShowRewardedAd);
+    TL_HANDLER(InitializeRewardedAds);
+    TL_HANDLER(LoadRewardedAd);
+    TL_HANDLER(ReciveReward);
+    // Scripts play the ad network when the test double serves the videos:
+    // "call ApplovinManager.AdEvent reward".
+    Operation("AdEvent", [](std::string_view name) {
+        AdEvent event;
+        auto* scripted = dynamic_cast<ScriptedAdService*>(&AdService::Current());
+        if (!scripted || !AdEventFromName(name, event)) {
+            Log::Warning("Ads: no scripted ad event " + std::string(name));
+            return;
+        }
+        scripted->Trigger(event);
+    });
 }
 
-void ApplovinManager::ShowRewardedAd() { Log::Info("REW not loaded"); }
+void ApplovinManager::OnStart() {
+    if (instance.Get() != this || initialized)
+        return;
+    AdService& ads = AdService::Current();
+    ads.SetServiceKey(Settings::Get("ad_service_key"));
+    ads.SetUserId(UserId);
+    // Called on the service's thread: only a handover to the main thread
+    // happens there, and a wrapper gone by then hears nothing.
+    std::weak_ptr<void> life = Life();
+    ads.Initialize([life, self = this](AdEvent event) {
+        MainThreadQueue::Post([life, self, event] {
+            if (!life.expired())
+                self->OnAdEvent(event);
+        });
+    });
+}
+
+void ApplovinManager::OnAdEvent(AdEvent event) {
+    switch (event) {
+        case AdEvent::Initialized:
+            if (initialized)
+                return;
+            initialized = true;
+            Log::Info("Ads: the ad service is initialised");
+            InitializeRewardedAds();
+            return;
+        case AdEvent::Loaded:
+            failedLoads = 0;
+            retryDelay = 0;
+            Log::Info("REW loaded");
+            return;
+        case AdEvent::LoadFailed: {
+            // Retried later, each time twice as late up to a cap, so one
+            // failure does not end the videos for the rest of the run.
+            ++failedLoads;
+            retryDelay = std::min(LongestRetry, FirstRetry * double(1 << std::min(failedLoads - 1, 16)));
+            Log::Info("REW load failed, retry in " + std::to_string(int(retryDelay)) + " s");
+            _retry.Cancel();
+            _retry = InvokeLater([this] { LoadRewardedAd(); }, retryDelay);
+            return;
+        }
+        case AdEvent::DisplayFailed:
+            Log::Info("REW display failed");
+            onScreen = false;
+            shownPlacement = 0;
+            LoadRewardedAd();
+            return;
+        case AdEvent::Hidden:
+            // A reward that comes after its video was hidden is late and pays nothing.
+            onScreen = false;
+            shownPlacement = 0;
+            LoadRewardedAd();
+            return;
+        case AdEvent::Reward: ReciveReward(); return;
+        case AdEvent::Displayed:
+        case AdEvent::Clicked:
+        case AdEvent::RevenuePaid: return;
+    }
+}
+
+void ApplovinManager::InitializeRewardedAds() { LoadRewardedAd(); }
+
+void ApplovinManager::LoadRewardedAd() {
+    _retry.Cancel();
+    AdService::Current().Load(UnitId());
+}
+
+void ApplovinManager::ShowRewardedAd() {
+    AdService& ads = AdService::Current();
+    if (!initialized || onScreen || !ads.IsLoaded(UnitId())) {
+        Log::Info("REW not loaded");
+        return;
+    }
+    // The code is taken now: what the player was offered is what the video
+    // pays, whatever sets the code while it plays.
+    shownPlacement = Params::adsPlacement;
+    onScreen = true;
+    Scene* scene = SceneManager::Active();
+    _askedIn = scene ? scene->Root()->GetHandle() : Handle<Object>{};
+    ads.Show(UnitId());
+}
 
 void ApplovinManager::ShowRewardedAdIfLive() {
     if (auto* a = instance.Get())
         a->ShowRewardedAd();
     else
         Log::Info("REW not loaded");
+}
+
+void ApplovinManager::ReciveReward() {
+    if (!onScreen) {
+        Log::Info("REW reward without a video on screen ignored");
+        return;
+    }
+    int code = shownPlacement;
+    // Once per video: a second reward event finds nothing to pay.
+    shownPlacement = 0;
+    Dispatch(code);
+}
+
+void ApplovinManager::Dispatch(int code) {
+    const Placement* p = FindPlacement(code);
+    if (!p) {
+        if (code != 0)
+            Log::Info("REW reward for placement " + std::to_string(code) + " ignored");
+        return;
+    }
+    // The handler lives on a controller that lasts as long as its scene; a
+    // reload while the video played took it away, and the reward with it
+    // (the new scene's screens did not ask for this video).
+    Controller* owner = _askedIn.Get() ? FindController(p->owner) : nullptr;
+    if (!owner || !owner->Call(p->handler)) {
+        Log::Info("REW reward for placement " + std::to_string(code) + ": " + std::string(p->owner) + " is gone");
+        return;
+    }
+    if (!p->event.empty())
+        Analytics::First().Event(p->event);
 }
 
 }  // namespace tl

@@ -33,6 +33,12 @@ constexpr Setting Defaults[] = {
     {"ad_unit_id", "f28fb36d4e020e26", Visibility::Plain},
     {"ad_service_key", "pOnC1-4EakoKm5b-OAYGSTWjRlLK6sNdVU72lZ_o2-YH19dCqgn28s9Dp68GZN9Z3zLIbet6-UzH-7_3eLO6m4",
      Visibility::Secret},
+    // Which ad service shows rewarded videos: "desktop" (our own rewarded
+    // break) or "scripted" (the test double, driven by tests and scripts).
+    {"ad_service", "desktop", Visibility::Plain},
+    // The desktop break: its length in seconds and how many may show in an hour.
+    {"ad_break_seconds", "15", Visibility::Plain},
+    {"ad_breaks_per_hour", "6", Visibility::Plain},
     // The two analytics services.
     {"analytics_key", "0b6ec6f3-9efe-4fda-9eed-fcfc3f724926", Visibility::Plain},
     {"analytics_second_key", "7c1e0b52a9f34d68b1e2c0d94a7f3e15", Visibility::Plain},

@@ -1,0 +1,28 @@
+#pragma once
+#include <array>
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+// The player's coins and hints, each change stored at once (lives have their
+// own door, Lives::Grant).
+namespace Wallet {
+void AddCoins(int coins);
+void AddHints(int hints);
+// Takes the price when the coins are there; false (and nothing changes) when not.
+bool Spend(int price);
+}  // namespace Wallet
+
+// The pictures of the reward pop-ups, in the order coins, lives, hints.
+enum class RewardIcon { Coins = 0, Lives = 1, Hints = 2 };
+inline const std::array<Picture, 3> RewardIcons = {Picture{"ui/coin"}, Picture{"ui/heart"}, Picture{"ui/hint"}};
+
+// A reward pop-up: the amount and its picture, shown with its entrance.
+void ShowRewardPopup(Object* popup, Text* count, Image* image, const std::string& amount, const Picture& picture);
+// Shows an object and plays its "show" clip.
+void ShowAnimated(Object* o);
+
+}  // namespace tl

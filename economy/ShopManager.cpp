@@ -1,0 +1,102 @@
+#include "economy/ShopManager.h"
+
+#include <string>
+
+#include "ads/ApplovinManager.h"
+#include "core/Params.h"
+#include "economy/Lives.h"
+#include "economy/Rewards.h"
+#include "platform/Analytics.h"
+#include "platform/Input.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(ShopManager)
+
+void ShopManager::OnCreate() {
+    icons = RewardIcons;
+    Bind(rewardObj, "rewardObj");
+    Bind(rewardCount, "rewardCount");
+    Bind(rewardImg, "rewardImg");
+    Bind(shopScreen, "shopScreen");
+    Bind(livesPrice, "livesPrice");
+    Bind(hintsPrice, "hintsPrice");
+    TL_HANDLER(BuyLives);
+    TL_HANDLER(BuyHints);
+    TL_HANDLER(FreeCoins);
+    TL_HANDLER(AddFreeCoins);
+    TL_HANDLER(ShowShop);
+    TL_HANDLER(CloseShop);
+    TL_HANDLER(CloseReward);
+    Input::AddKeyHandler(Life(), [this](Key k) {
+        if (!Visible(shopScreen))
+            return false;
+        if (k == Key::Escape) {
+            if (Visible(rewardObj))
+                CloseReward();
+            else
+                CloseShop();
+        } else if (k == Key::Enter && Visible(rewardObj)) {
+            CloseReward();
+        }
+        return true;
+    });
+}
+
+void ShopManager::OnStart() {
+    if (livesPrice)
+        livesPrice->text = std::to_string(Params::shopLivesCost);
+    if (hintsPrice)
+        hintsPrice->text = std::to_string(Params::shopHintCost);
+}
+
+void ShopManager::ShowReward(int amount, int icon) {
+    ShowRewardPopup(rewardObj, rewardCount, rewardImg, std::to_string(amount), icons[size_t(icon)]);
+    AudioManager::PlayIfLive("purchase");
+}
+
+void ShopManager::BuyLives() {
+    if (!Wallet::Spend(Params::shopLivesCost))
+        return;
+    Lives::Grant(LivesBought);
+    ShowReward(LivesBought, int(RewardIcon::Lives));
+    Analytics::First().Event("SHOP Buy Lives");
+}
+
+void ShopManager::BuyHints() {
+    if (!Wallet::Spend(Params::shopHintCost))
+        return;
+    Wallet::AddHints(HintsBought);
+    ShowReward(HintsBought, int(RewardIcon::Hints));
+    // Both modes' hint buttons change from their price look to their hint look at once.
+    for (auto [screen, refresh] : {std::pair{"ModeClassicManager", "CheckHints"},
+                                   std::pair{"TournamentAnswerManager", "CheckHintsTournament"}})
+        if (Controller* c = FindController(screen))
+            c->Call(refresh);
+    Analytics::First().Event("SHOP Buy Hints");
+}
+
+void ShopManager::FreeCoins() {
+    Params::adsPlacement = 2;
+    ApplovinManager::ShowRewardedAdIfLive();
+}
+
+void ShopManager::AddFreeCoins() {
+    Wallet::AddCoins(FreeCoinsPaid);
+    ShowReward(FreeCoinsPaid, int(RewardIcon::Coins));
+}
+
+void ShopManager::ShowShop() {
+    Hide(rewardObj);
+    ShowAnimated(shopScreen);
+}
+
+void ShopManager::CloseShop() {
+    Hide(rewardObj);
+    Hide(shopScreen);
+}
+
+void ShopManager::CloseReward() { Hide(rewardObj); }
+
+}  // namespace tl

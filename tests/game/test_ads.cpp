@@ -1,0 +1,381 @@
+// Rewarded videos: the desktop break (its own thread, its cap, closing early),
+// the wrapper's placement table, one grant per watched video, reloads and
+// retries, and the shop that pays through it.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ads/ApplovinManager.h"
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "economy/ShopManager.h"
+#include "platform/Analytics.h"
+#include "platform/App.h"
+#include "platform/Clock.h"
+#include "platform/DesktopAdService.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/MainThreadQueue.h"
+#include "platform/Prefs.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/ScriptedAdService.h"
+#include "platform/Ui.h"
+
+namespace tl {
+namespace {
+
+void Frames(int n) {
+    for (int i = 0; i < n; ++i)
+        App::StepFrame(1.0 / 60.0);
+}
+
+class AdsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Log::ClearMemory();
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        MainThreadQueue::Clear();
+        Prefs::DeleteAll();
+        Resources::SetDirectories(Resources::DefaultDirectories());
+        WallClock::UseVirtual(1'798'020'000.0);
+        Params::money = 0;
+        Params::lives = 10;
+        Params::hints = 0;
+        Params::adsPlacement = 0;
+        auto recording = std::make_unique<RecordingAnalytics>();
+        analytics = recording.get();
+        Analytics::SetFirst(std::move(recording));
+        SceneManager::SetBuilder([this](const std::string& name) {
+            ++loads;
+            auto scene = std::make_unique<Scene>(name);
+            Layout::Parse(layout, name, scene->Root(), scene.get());
+            return scene;
+        });
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        Scheduler::Clear();
+        MainThreadQueue::Clear();
+        AdService::Reset();
+        Prefs::DeleteAll();
+    }
+    void Load() {
+        SceneManager::Load("Main");
+        SceneManager::ApplyPendingLoad();
+        Frames(2);
+    }
+    ScriptedAdService& UseScripted() {
+        auto s = std::make_unique<ScriptedAdService>();
+        ScriptedAdService& ref = *s;
+        AdService::Set(std::move(s));
+        return ref;
+    }
+    // Starts the wrapper on the double with one video loaded.
+    ScriptedAdService& Ready() {
+        ScriptedAdService& ads = UseScripted();
+        Load();
+        ads.Trigger(AdEvent::Loaded);
+        Frames(1);
+        return ads;
+    }
+    std::string layout =
+        "object Ads\n  controller ApplovinManager\n"
+        "object Managers\n  controller ShopManager\n";
+    RecordingAnalytics* analytics = nullptr;
+    int loads = 0;
+};
+
+// ---- The desktop break ----
+
+struct Heard {
+    std::mutex mutex;
+    std::vector<AdEvent> events;
+    std::vector<std::thread::id> threads;
+    void Add(AdEvent e) {
+        std::lock_guard lock(mutex);
+        events.push_back(e);
+        threads.push_back(std::this_thread::get_id());
+    }
+};
+
+TEST_F(AdsTest, TheDesktopBreakPaysOnlyWhenWatchedToTheEnd) {
+    struct Case {
+        const char* name;
+        bool closeEarly;
+        std::vector<AdEvent> want;
+    };
+    for (auto c : std::vector<Case>{
+             {"watched", false,
+              {AdEvent::Initialized, AdEvent::Loaded, AdEvent::Displayed, AdEvent::Reward, AdEvent::Hidden}},
+             {"closed early", true, {AdEvent::Initialized, AdEvent::Loaded, AdEvent::Displayed, AdEvent::Hidden}},
+         }) {
+        SCOPED_TRACE(c.name);
+        SceneManager::Shutdown();
+        DesktopAdService ads(15, 6);
+        Heard heard;
+        ads.Initialize([&](AdEvent e) { heard.Add(e); });
+        ads.Load("unit");
+        ads.WaitIdle();
+        ASSERT_TRUE(ads.IsLoaded("unit"));
+        ads.Show("unit");
+        ASSERT_NE(ads.panel.Get(), nullptr);
+        EXPECT_FALSE(ads.IsLoaded("unit"));
+        Frames(60 * 5);
+        if (c.closeEarly) {
+            Object* close = ads.panel.Get()->Find("Panel/Close");
+            ASSERT_NE(close, nullptr);
+            close->Get<Button>()->Click();
+        }
+        Frames(60 * 11);
+        ads.WaitIdle();
+        EXPECT_EQ(heard.events, c.want);
+        EXPECT_EQ(ads.panel.Get(), nullptr);
+        for (auto id : heard.threads)
+            EXPECT_NE(id, std::this_thread::get_id());
+    }
+}
+
+TEST_F(AdsTest, TheDesktopBreakCountsDownItsSeconds) {
+    DesktopAdService ads(15, 6);
+    ads.Initialize([](AdEvent) {});
+    ads.Load("unit");
+    ads.WaitIdle();
+    ads.Show("unit");
+    Frames(1);
+    auto count = [&] { return ads.panel.Get()->Find("Panel/Count")->Get<Text>()->text; };
+    EXPECT_EQ(count(), "15");
+    Frames(60 * 4 + 2);
+    EXPECT_EQ(count(), "11");
+}
+
+TEST_F(AdsTest, PastItsHourlyCapTheDesktopBreakIsNotLoaded) {
+    DesktopAdService ads(1, 2);
+    Heard heard;
+    ads.Initialize([&](AdEvent e) { heard.Add(e); });
+    for (int i = 0; i < 2; ++i) {
+        ads.Load("unit");
+        ads.WaitIdle();
+        ASSERT_TRUE(ads.IsLoaded("unit")) << i;
+        ads.Show("unit");
+        Frames(90);
+    }
+    ads.Load("unit");
+    ads.WaitIdle();
+    EXPECT_FALSE(ads.IsLoaded("unit"));
+    EXPECT_EQ(heard.events.back(), AdEvent::LoadFailed);
+    WallClock::Advance(3600);
+    ads.Load("unit");
+    ads.WaitIdle();
+    EXPECT_TRUE(ads.IsLoaded("unit"));
+}
+
+// What the break reports from its thread reaches the wrapper on the main
+// thread, in order: the shop's free coins are paid once, then a new video loads.
+TEST_F(AdsTest, TheBreaksEventsAreHandledOnTheMainThreadInOrder) {
+    auto owned = std::make_unique<DesktopAdService>(2, 6);
+    DesktopAdService& ads = *owned;
+    AdService::Set(std::move(owned));
+    Load();
+    ads.WaitIdle();
+    Frames(1);
+    ads.WaitIdle();
+    Frames(1);
+    ASSERT_TRUE(ads.IsLoaded("unit"));
+    Find<ShopManager>()->FreeCoins();
+    Frames(60 * 3);
+    ads.WaitIdle();
+    Frames(1);
+    EXPECT_EQ(Params::money, 30);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, 0), 30);
+    EXPECT_TRUE(analytics->HasEvent("ADS free coins shop"));
+    ads.WaitIdle();
+    Frames(1);
+    EXPECT_TRUE(ads.IsLoaded("unit")) << "the next video loads after the hide";
+}
+
+// ---- The wrapper ----
+
+TEST_F(AdsTest, EachPlacementCallsItsHandlerThenReportsItsEvent) {
+    struct Case {
+        int code;
+        const char* owner;
+        const char* handler;
+        const char* event;
+    };
+    for (auto c : std::vector<Case>{{1, "TimerCount", "RestoreLivesAds", "ADS Restore lives"},
+                                    {2, "ShopManager", "AddFreeCoins", "ADS free coins shop"},
+                                    {3, "OfferManager", "AddOfferCoins", "ADS free coins offer 50"},
+                                    {5, "DailyBonusManager", "AddRewardX2", "ADS Daily Bonus"},
+                                    {6, "OfferManager", "AddOffer_4", ""},
+                                    {7, "OfferManager", "AddOffer_5", "ADS Offer 5"},
+                                    {8, "TaskManager", "UnlockReward_3", "ADS Task"}}) {
+        const auto* p = ApplovinManager::FindPlacement(c.code);
+        ASSERT_NE(p, nullptr) << c.code;
+        EXPECT_EQ(p->owner, c.owner);
+        EXPECT_EQ(p->handler, c.handler);
+        EXPECT_EQ(p->event, c.event);
+    }
+    for (int code : {0, 4, 9, -1})
+        EXPECT_EQ(ApplovinManager::FindPlacement(code), nullptr) << code;
+}
+
+TEST_F(AdsTest, ARewardPaysOnceForTheCodeTakenWhenTheVideoWasShown) {
+    struct Case {
+        const char* name;
+        int code;
+        int moneyAfter;
+        size_t events;
+    };
+    for (auto c : std::vector<Case>{{"free coins", 2, 30, 1},
+                                    {"never set", 0, 0, 0},
+                                    {"no screen sets 4", 4, 0, 0},
+                                    {"outside the table", 9, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Params::money = 0;
+        analytics->records.clear();
+        ScriptedAdService& ads = Ready();
+        Params::adsPlacement = c.code;
+        ApplovinManager::instance->ShowRewardedAd();
+        EXPECT_EQ(ads.shows, 1);
+        // Changed while the video plays: the code of the shown video still holds.
+        Params::adsPlacement = 7;
+        ads.Trigger(AdEvent::Reward);
+        ads.Trigger(AdEvent::Reward);
+        ads.Trigger(AdEvent::Hidden);
+        ads.Trigger(AdEvent::Reward);
+        Frames(1);
+        EXPECT_EQ(Params::money, c.moneyAfter);
+        EXPECT_EQ(Params::hints, 0);
+        EXPECT_EQ(analytics->records.size(), c.events);
+        SceneManager::Shutdown();
+    }
+}
+
+TEST_F(AdsTest, NoVideoBeforeInitialisationOrWhileOneIsLoadingOrShowing) {
+    ScriptedAdService& ads = UseScripted();
+    Load();
+    Params::adsPlacement = 2;
+    ApplovinManager::instance->ShowRewardedAd();
+    EXPECT_TRUE(Log::Contains("REW not loaded"));
+    EXPECT_EQ(ads.shows, 0);
+    ads.Trigger(AdEvent::Loaded);
+    Frames(1);
+    ApplovinManager::instance->ShowRewardedAd();
+    ApplovinManager::instance->ShowRewardedAd();
+    EXPECT_EQ(ads.shows, 1);
+    EXPECT_EQ(Params::money, 0);
+}
+
+TEST_F(AdsTest, ADisplayFailureGrantsNothingAndLoadsTheNextVideo) {
+    ScriptedAdService& ads = Ready();
+    int loadsBefore = ads.loadRequests;
+    Params::adsPlacement = 2;
+    ApplovinManager::instance->ShowRewardedAd();
+    ads.Trigger(AdEvent::DisplayFailed);
+    ads.Trigger(AdEvent::Reward);
+    Frames(1);
+    EXPECT_EQ(Params::money, 0);
+    EXPECT_EQ(ads.loadRequests, loadsBefore + 1);
+}
+
+TEST_F(AdsTest, AFailedLoadIsRetriedLaterAndLater) {
+    ScriptedAdService& ads = UseScripted();
+    Load();
+    int first = ads.loadRequests;
+    std::vector<double> delays;
+    for (int i = 0; i < 8; ++i) {
+        ads.Trigger(AdEvent::LoadFailed);
+        Frames(1);
+        delays.push_back(ApplovinManager::instance->retryDelay);
+        int before = ads.loadRequests;
+        Frames(int(delays.back() * 60) + 2);
+        EXPECT_EQ(ads.loadRequests, before + 1) << i;
+    }
+    EXPECT_EQ(delays, (std::vector<double>{2, 4, 8, 16, 32, 64, 120, 120}));
+    EXPECT_EQ(ads.loadRequests, first + 8);
+    ads.Trigger(AdEvent::Loaded);
+    Frames(1);
+    EXPECT_EQ(ApplovinManager::instance->failedLoads, 0);
+}
+
+// A reload destroys the screens and their handlers: a video that pays after
+// it pays nothing. A panel that was only closed keeps its handler.
+TEST_F(AdsTest, ARewardAfterAReloadIsLostButAfterAClosedPanelIsPaid) {
+    layout += "object ShopScreen\n  bind ShopManager.shopScreen\n";
+    ScriptedAdService& ads = Ready();
+    Find<ShopManager>()->ShowShop();
+    Find<ShopManager>()->FreeCoins();
+    Find<ShopManager>()->CloseShop();
+    ads.Trigger(AdEvent::Reward);
+    ads.Trigger(AdEvent::Hidden);
+    Frames(1);
+    EXPECT_EQ(Params::money, 30);
+
+    ads.Trigger(AdEvent::Loaded);
+    Frames(1);
+    Find<ShopManager>()->FreeCoins();
+    SceneManager::Load("Main");
+    Frames(2);
+    ads.Trigger(AdEvent::Reward);
+    Frames(1);
+    EXPECT_EQ(Params::money, 30);
+    EXPECT_FALSE(analytics->records.size() > 1);
+}
+
+TEST_F(AdsTest, ASecondWrapperRemovesItselfAndTheFirstKeepsItsVideo) {
+    ScriptedAdService& ads = Ready();
+    ApplovinManager* first = ApplovinManager::instance.Get();
+    SceneManager::Load("Main");
+    Frames(3);
+    EXPECT_EQ(ApplovinManager::instance.Get(), first);
+    EXPECT_EQ(FindAll<ApplovinManager>().size(), 1u);
+    EXPECT_TRUE(ads.loaded);
+    Params::adsPlacement = 2;
+    ApplovinManager::ShowRewardedAdIfLive();
+    EXPECT_EQ(ads.shows, 1);
+}
+
+// ---- The shop ----
+
+TEST_F(AdsTest, TheShopSellsOnlyForTheFullPrice) {
+    struct Case {
+        const char* name;
+        void (ShopManager::*buy)();
+        int money;
+        int moneyAfter, livesAfter, hintsAfter;
+        const char* event;
+    };
+    for (auto c : std::vector<Case>{{"lives for exactly 150", &ShopManager::BuyLives, 150, 0, 30, 0, "SHOP Buy Lives"},
+                                    {"lives short by one", &ShopManager::BuyLives, 149, 149, 10, 0, nullptr},
+                                    {"hints for 200", &ShopManager::BuyHints, 200, 50, 10, 3, "SHOP Buy Hints"},
+                                    {"hints short", &ShopManager::BuyHints, 0, 0, 10, 0, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        Params::money = c.money;
+        Params::lives = 10;
+        Params::hints = 0;
+        analytics->records.clear();
+        Load();
+        (Find<ShopManager>()->*c.buy)();
+        EXPECT_EQ(Params::money, c.moneyAfter);
+        EXPECT_EQ(Params::lives, c.livesAfter);
+        EXPECT_EQ(Params::hints, c.hintsAfter);
+        if (c.event) {
+            EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, -1), c.moneyAfter);
+            EXPECT_TRUE(analytics->HasEvent(c.event));
+        } else {
+            EXPECT_TRUE(analytics->records.empty());
+            EXPECT_FALSE(Prefs::HasKey(PrefKeys::Money));
+        }
+        Prefs::DeleteAll();
+        SceneManager::Shutdown();
+    }
+}
+
+}  // namespace
+}  // namespace tl
