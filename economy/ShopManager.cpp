@@ -7,7 +7,7 @@
 #include "economy/Lives.h"
 #include "economy/Rewards.h"
 #include "platform/Analytics.h"
-#include "platform/Input.h"
+#include "platform/Modal.h"
 #include "shell/AudioManager.h"
 
 namespace tl {
@@ -22,6 +22,8 @@ void ShopManager::OnCreate() {
     Bind(shopScreen, "shopScreen");
     Bind(livesPrice, "livesPrice");
     Bind(hintsPrice, "hintsPrice");
+    Bind(closeBtn, "closeBtn");
+    Bind(rewardOkBtn, "rewardOkBtn");
     TL_HANDLER(BuyLives);
     TL_HANDLER(BuyHints);
     TL_HANDLER(FreeCoins);
@@ -29,19 +31,8 @@ void ShopManager::OnCreate() {
     TL_HANDLER(ShowShop);
     TL_HANDLER(CloseShop);
     TL_HANDLER(CloseReward);
-    Input::AddKeyHandler(Life(), [this](Key k) {
-        if (!Visible(shopScreen))
-            return false;
-        if (k == Key::Escape) {
-            if (Visible(rewardObj))
-                CloseReward();
-            else
-                CloseShop();
-        } else if (k == Key::Enter && Visible(rewardObj)) {
-            CloseReward();
-        }
-        return true;
-    });
+    Modal::Attach(shopScreen, {.back = closeBtn});
+    Modal::Attach(rewardObj, {.back = rewardOkBtn, .ok = rewardOkBtn});
 }
 
 void ShopManager::OnStart() {

@@ -24,6 +24,8 @@ public:
     Object* shopScreen = nullptr;
     Text* livesPrice = nullptr;
     Text* hintsPrice = nullptr;
+    Object* closeBtn = nullptr;
+    Object* rewardOkBtn = nullptr;
 
     void BuyLives();
     void BuyHints();

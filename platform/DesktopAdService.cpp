@@ -7,7 +7,7 @@
 #include "platform/Animator.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
-#include "platform/Input.h"
+#include "platform/Modal.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -194,15 +194,11 @@ void DesktopAdService::Build() {
             img->picture = {std::string(BreakPictures[size_t(breaksShown) % std::size(BreakPictures)])};
     if (auto* animator = p->Get<Animator>())
         animator->SetTrigger("show");
-    if (Object* close = p->Find("Panel/Close"))
-        if (auto* button = close->Get<Button>())
-            button->onClick = [this] { Finish(false); };
-    // While the break shows it has every key; Esc closes it as its button does.
-    Input::AddKeyHandler(p->Life(), [this](Key k) {
-        if (k == Key::Escape)
-            Finish(false);
-        return true;
-    });
+    Object* close = p->Find("Panel/Close");
+    if (auto* button = close ? close->Get<Button>() : nullptr)
+        button->onClick = [this] { Finish(false); };
+    // Modal while it shows: Esc closes it as its button does, Enter does nothing.
+    Modal::Attach(p, {.back = close, .onKey = [](Key) {}});
     Scheduler::Start(p->Life(), CountDown(this, panel, breakSeconds));
 }
 
