@@ -74,11 +74,10 @@ void MenuManager::OnCreate() {
 
     // The consent panel takes every key until it is answered.
     Modal::Attach(gdprScreen, {.onKey = [](Key) {}});
-    for (Object* panel : {comingSoonScreen, taskScreen})
-        Modal::Attach(panel, {.onKey = [this](Key key) {
-                                  if (key == Key::Escape || key == Key::Enter)
-                                      ClosePanels();
-                              }});
+    Modal::Attach(comingSoonScreen, {.onKey = [this](Key key) {
+                      if (key == Key::Escape || key == Key::Enter)
+                          ClosePanels();
+                  }});
     Input::TakeKeys(menu_1, {.onKey = [this](Key key) {
                                  if (key == Key::Enter)
                                      ShowModesMenu();
@@ -129,14 +128,10 @@ void MenuManager::BackMenu() {
     // An open question waits for the next Play: leaving it is no free skip.
     if (auto* classic = Find<ModeClassicManager>(); classic && !classic->QuestionOpen())
         classic->ChooseMode();
-    // Ten answers finish the first task: the chest panel shows its reward.
-    if (Params::progressTask_1 > 9) {
-        taskScreen->Show();
-        Trigger(taskScreen->Get<Animator>(), "show");
-        if (auto* tasks = Find<TaskManager>()) {
-            tasks->CheskTasksStatus();
-            tasks->CheckChestStatus();
-        }
+    // The tasks panel opens by itself only while a claim waits there.
+    if (TaskManager::ClaimWaiting()) {
+        if (auto* tasks = Find<TaskManager>())
+            tasks->ShowTasks();
     }
 }
 
