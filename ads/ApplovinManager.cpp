@@ -48,11 +48,11 @@ void ApplovinManager::OnCreate() {
     }
     instance = Handle<ApplovinManager>(this, Life());
     SceneManager::DontDestroyOnLoad(GetObject());
-    Field("shownPlacement", shownPlacement);
-    Field("failedLoads", failedLoads);
-    Field("retryDelay", retryDelay);
-    Field("initialized", initialized);
-    Field("onScreen", onScreen);
+    TL_FIELD(shownPlacement);
+    TL_FIELD(failedLoads);
+    TL_FIELD(retryDelay);
+    TL_FIELD(initialized);
+    TL_FIELD(onScreen);
     TL_HANDLER(ShowRewardedAd);
     TL_HANDLER(InitializeRewardedAds);
     TL_HANDLER(LoadRewardedAd);

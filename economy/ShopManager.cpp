@@ -16,14 +16,14 @@ TL_CONTROLLER(ShopManager)
 
 void ShopManager::OnCreate() {
     icons = RewardIcons;
-    Bind(rewardObj, "rewardObj");
-    Bind(rewardCount, "rewardCount");
-    Bind(rewardImg, "rewardImg");
-    Bind(shopScreen, "shopScreen");
-    Bind(livesPrice, "livesPrice");
-    Bind(hintsPrice, "hintsPrice");
-    Bind(closeBtn, "closeBtn");
-    Bind(rewardOkBtn, "rewardOkBtn");
+    TL_BIND(rewardObj);
+    TL_BIND(rewardCount);
+    TL_BIND(rewardImg);
+    TL_BIND(shopScreen);
+    TL_BIND(livesPrice);
+    TL_BIND(hintsPrice);
+    TL_BIND(closeBtn);
+    TL_BIND(rewardOkBtn);
     TL_HANDLER(BuyLives);
     TL_HANDLER(BuyHints);
     TL_HANDLER(FreeCoins);
