@@ -185,7 +185,7 @@ void Render() {
     s.drewLastFrame = true;
     s.lastFingerprint = fp;
     s.forceRedraw = false;
-    s.painter->Clear(Color{0.02f, 0.04f, 0.08f, 1});
+    s.painter->Clear(WindowBackground);
     if (scene)
         s.painter->DrawTree(scene->Root());
     s.painter->DrawTree(SceneManager::PersistentRoot());
@@ -354,7 +354,14 @@ bool App::Screenshot(const std::string& file) {
     Scene* scene = SceneManager::Active();
     if (!scene)
         return false;
-    return RenderTreeToPng(scene->Root(), SceneManager::PersistentRoot(), Reference, file);
+    // In a window, what the window shows: the canvas letterboxed into it.
+    Vec2 output{0, 0};
+    if (S().renderer) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(S().renderer, &w, &h);
+        output = {float(w), float(h)};
+    }
+    return RenderTreeToPng(scene->Root(), SceneManager::PersistentRoot(), Reference, file, output);
 }
 
 int App::Run(const AppOptions& options) {

@@ -497,8 +497,12 @@ uint64_t Painter::Fingerprint(Object* root) const {
 
 void Painter::DropCaches() { _impl->Drop(); }
 
-bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file) {
-    int w = int(canvasSize.x), h = int(canvasSize.y);
+bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file, Vec2 outputSize) {
+    if (!(outputSize.x > 0 && outputSize.y > 0))
+        outputSize = canvasSize;
+    int w = int(outputSize.x), h = int(outputSize.y);
+    float scale = std::min(outputSize.x / canvasSize.x, outputSize.y / canvasSize.y);
+    Vec2 offset{(outputSize.x - canvasSize.x * scale) / 2, (outputSize.y - canvasSize.y * scale) / 2};
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error(std::string("Screenshot: ") + SDL_GetError());
@@ -513,8 +517,8 @@ bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const s
     bool ok = false;
     {
         Painter painter(renderer);
-        painter.SetViewport(1, {0, 0});
-        painter.Clear(Color::Black());
+        painter.SetViewport(scale, offset);
+        painter.Clear(outputSize == canvasSize ? Color::Black() : WindowBackground);
         Rect canvas{0, 0, canvasSize.x, canvasSize.y};
         ComputeLayout(root, canvas);
         painter.DrawTree(root);

@@ -36,7 +36,13 @@ private:
     std::unique_ptr<Impl> _impl;
 };
 
+// What a window shows around the letterboxed canvas.
+inline constexpr Color WindowBackground{0.02f, 0.04f, 0.08f, 1};
+
 // Saves the tree drawn at canvas size into a PNG file (headless or not).
-bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file);
+// With an output size (a window's pixels) the canvas is letterboxed into it
+// as the window shows it.
+bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file,
+                     Vec2 outputSize = {0, 0});
 
 }  // namespace tl

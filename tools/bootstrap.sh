@@ -12,7 +12,7 @@ DEBIAN_PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
   libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database libsecret-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin fonts-inter fonts-dejavu-core openssl
+  librsvg2-bin fonts-inter fonts-dejavu-core openssl libnotify-bin
   nodejs npm python3 xvfb xauth
 )
 

@@ -2,11 +2,16 @@
 // anchors, and the menu's background changing with a cross-fade.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
 #include <set>
 
 #include "core/GameManager.h"
 #include "platform/App.h"
 #include "platform/Device.h"
+#include "platform/Draw.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -190,6 +195,34 @@ TEST_F(ScreenFitting, TheBackgroundChangesEveryTwentySecondsWithACrossFade) {
     }
     EXPECT_EQ(seen, (std::set<std::string>{"bgs/0", "bgs/1", "bgs/2", "bgs/3"}));
     EXPECT_GT(fades, 10);  // the same picture may come twice in a row
+}
+
+TEST_F(ScreenFitting, AWindowsPictureLetterboxesTheCanvas) {
+    Scene scene("Shapes");
+    Layout::Parse("object Fill\n  rect stretch\n  image none tint=#FF0000\n", "shapes", scene.Root(), &scene);
+    std::string file = (std::filesystem::temp_directory_path() / "touchline-letterbox-test.png").string();
+    struct Case {
+        Vec2 window;
+        int canvasLeft, canvasTop;  // where the 9:16 canvas starts
+    };
+    for (Case c : {Case{{1600, 900}, 547, 0}, Case{{600, 1300}, 0, 116}}) {
+        ASSERT_TRUE(RenderTreeToPng(scene.Root(), nullptr, {1080, 1920}, file, c.window));
+        SDL_Surface* shot = IMG_Load(file.c_str());
+        ASSERT_NE(shot, nullptr);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        EXPECT_EQ(rgba->w, int(c.window.x));
+        EXPECT_EQ(rgba->h, int(c.window.y));
+        auto red = [&](int x, int y) {
+            auto* px = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            return px[0] > 200 && px[1] < 40;
+        };
+        EXPECT_FALSE(red(c.canvasLeft / 2, c.canvasTop / 2));  // the margin
+        EXPECT_TRUE(red(c.canvasLeft + 4, c.canvasTop + 4));    // the canvas
+        EXPECT_TRUE(red(int(c.window.x) / 2, int(c.window.y) / 2));
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(shot);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace
