@@ -15,29 +15,58 @@ namespace tl {
 
 TL_CONTROLLER(SettingsManager)
 
-namespace {
+// The three switches: each is on while its key is absent, and shows its
+// state on the row's icon too.
+struct SettingsManager::Switch {
+    Toggle* SettingsManager::*toggle;
+    Image* SettingsManager::*icon;
+    std::string_view key;
+    const char* onIcon;
+    const char* offIcon;
+    void (*apply)(bool on);
+};
 
-// A switch is on while its key is absent.
-void StoreSwitch(std::string_view key, bool on) {
+const SettingsManager::Switch SettingsManager::Switches[] = {
+    // Through the platform's global pause: the music waits where it is.
+    {&SettingsManager::soundToggle, &SettingsManager::soundIcon, PrefKeys::SoundOff, "ui/icon_sound_on",
+     "ui/icon_sound_off", [](bool on) { Audio::PauseAll(!on); }},
+    {&SettingsManager::vibroToggle, &SettingsManager::vibroIcon, PrefKeys::VibroOff, "ui/icon_vibration_on",
+     "ui/icon_vibration_off", [](bool on) { Params::isVibroOn = on; }},
+    // Read when the game goes to the background.
+    {&SettingsManager::remindersToggle, &SettingsManager::remindersIcon, PrefKeys::RemindersOff, "ui/icon_bell",
+     "ui/icon_bell_off", [](bool) {}},
+};
+
+void SettingsManager::Apply(const Switch& s, bool on) {
+    s.apply(on);
+    if (Image* icon = this->*s.icon)
+        icon->picture = {on ? s.onIcon : s.offIcon};
+}
+
+void SettingsManager::Check(const Switch& s) {
+    bool on = !Prefs::HasKey(s.key);
+    Apply(s, on);
+    if (Toggle* t = this->*s.toggle)
+        t->SetIsOn(on, false);
+}
+
+void SettingsManager::Changed(const Switch& s) {
+    Toggle* t = this->*s.toggle;
+    bool on = t && t->isOn;
+    Apply(s, on);
     if (on)
-        Prefs::DeleteKey(key);
+        Prefs::DeleteKey(s.key);
     else
-        Prefs::SetInt(key, 1);
+        Prefs::SetInt(s.key, 1);
 }
-
-void SetSwitch(Toggle* toggle, bool on) {
-    if (toggle)
-        toggle->SetIsOn(on, false);
-}
-
-bool SwitchOn(const Toggle* toggle) { return toggle && toggle->isOn; }
-
-}  // namespace
 
 void SettingsManager::OnCreate() {
     TL_BIND(soundToggle);
     TL_BIND(vibroToggle);
     TL_BIND(remindersToggle);
+    TL_BIND(soundIcon);
+    TL_BIND(vibroIcon);
+    TL_BIND(remindersIcon);
     TL_BIND(settingsScreen);
     TL_BIND(closeButton);
     TL_BIND_LIST(languageButtons);
@@ -64,33 +93,12 @@ void SettingsManager::OnStart() {
     MarkLanguage();
 }
 
-void SettingsManager::CheckSoundSettings() {
-    bool on = !Prefs::HasKey(PrefKeys::SoundOff);
-    Audio::PauseAll(!on);
-    SetSwitch(soundToggle, on);
-}
-
-void SettingsManager::CheckVibroSettings() {
-    bool on = !Prefs::HasKey(PrefKeys::VibroOff);
-    Params::isVibroOn = on;
-    SetSwitch(vibroToggle, on);
-}
-
-void SettingsManager::CheckRemindersSettings() { SetSwitch(remindersToggle, !Prefs::HasKey(PrefKeys::RemindersOff)); }
-
-void SettingsManager::SoundOff() {
-    bool on = SwitchOn(soundToggle);
-    Audio::PauseAll(!on);
-    StoreSwitch(PrefKeys::SoundOff, on);
-}
-
-void SettingsManager::vibroOff() {
-    bool on = SwitchOn(vibroToggle);
-    Params::isVibroOn = on;
-    StoreSwitch(PrefKeys::VibroOff, on);
-}
-
-void SettingsManager::RemindersOff() { StoreSwitch(PrefKeys::RemindersOff, SwitchOn(remindersToggle)); }
+void SettingsManager::CheckSoundSettings() { Check(Switches[0]); }
+void SettingsManager::CheckVibroSettings() { Check(Switches[1]); }
+void SettingsManager::CheckRemindersSettings() { Check(Switches[2]); }
+void SettingsManager::SoundOff() { Changed(Switches[0]); }
+void SettingsManager::vibroOff() { Changed(Switches[1]); }
+void SettingsManager::RemindersOff() { Changed(Switches[2]); }
 
 void SettingsManager::ChooseLanguage(std::string_view lang) {
     Localization::SetLanguage(lang);

@@ -17,6 +17,9 @@ public:
     Toggle* soundToggle = nullptr;
     Toggle* vibroToggle = nullptr;
     Toggle* remindersToggle = nullptr;
+    Image* soundIcon = nullptr;
+    Image* vibroIcon = nullptr;
+    Image* remindersIcon = nullptr;
     Object* settingsScreen = nullptr;
     Object* closeButton = nullptr;
     // The seven language buttons; each passes its language's name.
@@ -40,6 +43,11 @@ protected:
     void OnStart() override;
 
 private:
+    struct Switch;
+    static const Switch Switches[];
+    void Apply(const Switch& s, bool on);
+    void Check(const Switch& s);
+    void Changed(const Switch& s);
     void MarkLanguage();
 };
 

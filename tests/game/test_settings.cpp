@@ -120,14 +120,20 @@ TEST_F(SettingsTest, TheSwitchesStoreTheirKeysAndSwitchOnAgain) {
     struct Case {
         Toggle* toggle;
         std::string_view key;
+        Image* icon;
+        std::string offIcon;
     };
-    for (Case c : {Case{settings->soundToggle, PrefKeys::SoundOff}, Case{settings->vibroToggle, PrefKeys::VibroOff},
-                   Case{settings->remindersToggle, PrefKeys::RemindersOff}}) {
+    for (Case c : {Case{settings->soundToggle, PrefKeys::SoundOff, settings->soundIcon, "ui/icon_sound_off"},
+                   Case{settings->vibroToggle, PrefKeys::VibroOff, settings->vibroIcon, "ui/icon_vibration_off"},
+                   Case{settings->remindersToggle, PrefKeys::RemindersOff, settings->remindersIcon, "ui/icon_bell_off"}}) {
         SCOPED_TRACE(c.key);
+        std::string onIcon = c.icon->picture.path;
         c.toggle->Flip();
         EXPECT_EQ(Prefs::GetInt(c.key, 0), 1);
+        EXPECT_EQ(c.icon->picture.path, c.offIcon);
         c.toggle->Flip();
         EXPECT_FALSE(Prefs::HasKey(c.key));
+        EXPECT_EQ(c.icon->picture.path, onIcon);
     }
     settings->vibroToggle->Flip();
     EXPECT_FALSE(Params::isVibroOn);

@@ -424,6 +424,9 @@ ICONS = {
     "ad_video": ('<rect x="10" y="22" width="108" height="84" rx="12" fill="$F"/>'),
     "bell": ('<path d="M64,14 C40,14 30,34 30,56 L30,78 L16,96 L112,96 L98,78 L98,56 C98,34 88,14 64,14 Z" fill="$F"/>'
              '<path d="M48,104 C50,116 78,116 80,104 Z" fill="$F"/>'),
+    "bell_off": ('<path d="M64,14 C40,14 30,34 30,56 L30,78 L16,96 L112,96 L98,78 L98,56 C98,34 88,14 64,14 Z" fill="$F"/>'
+                 '<path d="M48,104 C50,116 78,116 80,104 Z" fill="$F"/>'
+                 '<path d="M14,14 L114,114" fill="none" stroke="$F" stroke-width="12" stroke-linecap="round"/>'),
     "camera": ('<rect x="12" y="30" width="104" height="80" rx="18" fill="$F"/>'
                '<rect x="38" y="18" width="40" height="20" rx="6" fill="$F"/>'),
     "people": ('<circle cx="44" cy="42" r="20" fill="$F"/><circle cx="88" cy="46" r="16" fill="$F"/>'
