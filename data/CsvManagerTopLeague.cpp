@@ -20,6 +20,11 @@ void CsvManagerTopLeague::LoadCsv() {
     LoadResource(ForLanguage(Localization::Current()));
 }
 
+void CsvManagerTopLeague::ReloadForLanguage() {
+    if (instance)
+        instance->LoadCsv();
+}
+
 // The table is first needed when the player enters the mode, so creation
 // only registers.
 void CsvManagerTopLeague::OnCreate() {

@@ -14,6 +14,9 @@ public:
     using TableManager::LoadCsv;
     // Loads the text of the localization service's current language.
     void LoadCsv();
+    // After a change of the game's language: the live manager reads the
+    // table of the new language, so the next question is asked in it.
+    static void ReloadForLanguage();
 
 protected:
     void OnCreate() override;

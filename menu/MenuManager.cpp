@@ -8,6 +8,7 @@
 #include "economy/TaskManager.h"
 #include "economy/TimerCount.h"
 #include "modes/classic/ModeClassicManager.h"
+#include "modes/topleague/TopLeagueManager.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/OpenUrl.h"
@@ -175,13 +176,10 @@ void MenuManager::StartTournament() {
 }
 
 void MenuManager::StartTopLeague() {
-    if (!FindController("TopLeagueManager")) {
-        ShowComingSoon();
-        return;
-    }
     canvasClassic->Hide();
     canvasTopLeague->Show();
-    CallLive("TopLeagueManager", "ShowCurrentProgress");
+    if (auto* ladder = Find<TopLeagueManager>())
+        ladder->ShowCurrentProgress();
 }
 
 void MenuManager::BackFromTournament() {

@@ -1,0 +1,233 @@
+#include "modes/topleague/TopLeagueManager.h"
+
+#include <string_view>
+
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "economy/Lives.h"
+#include "modes/topleague/TopLeagueQuestionManager.h"
+#include "platform/Localization.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(TopLeagueManager)
+
+namespace {
+
+// The ladder picture by stage: how many stages are climbed (their fill and
+// mark shown, the connector above each tinted green; all three climbed also
+// tints the final circle) and the start button's caption.
+struct StageLook {
+    int climbed;
+    std::string_view caption;
+};
+constexpr StageLook StageLooks[] = {
+    {0, "key_start_quiz"},
+    {1, "key_continue_quiz"},
+    {2, "key_continue_quiz"},
+    {3, "key_get_prize"},
+};
+constexpr int PrizeStage = 4;
+
+void SetLabel(Text* t, std::string value) {
+    if (!t)
+        return;
+    t->key.clear();
+    t->text = std::move(value);
+}
+
+void Trigger(Object* o, std::string_view trigger) {
+    if (auto* a = o ? o->Get<Animator>() : nullptr)
+        a->SetTrigger(trigger);
+}
+
+std::string LevelCaption(int levelNumber) { return Localization::Get("key_level") + " " + std::to_string(levelNumber); }
+
+int StoredLevel() { return Prefs::GetInt(PrefKeys::TopLeagueLevel, 1); }
+
+}  // namespace
+
+void TopLeagueManager::OnCreate() {
+    Bind(mainScreen, "mainScreen");
+    Bind(gameScreen, "gameScreen");
+    Bind(winScreen, "winScreen");
+    Bind(loseScreen, "loseScreen");
+    Bind(loseLivesScreen, "loseLivesScreen");
+    Bind(gameScreenAnim, "gameScreenAnim");
+    Bind(level, "level");
+    Bind(startText, "startText");
+    Bind(startBtn, "startBtn");
+    Bind(backBtn, "backBtn");
+    Bind(nextBtn, "nextBtn");
+    Bind(reviveBtn, "reviveBtn");
+    Bind(declineBtn, "declineBtn");
+    Bind(tryAgainBtn, "tryAgainBtn");
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        Bind(fill[i], "fill_" + n);
+        Bind(mark[i], "mark_" + n);
+        Bind(connector[i], "connector_" + n);
+    }
+    Bind(finalCircle, "finalCircle");
+    Bind(levelWinScreen, "levelWinScreen");
+    Bind(stageText, "stageText");
+    BindList(prizeMoney, "prizeMoney");
+    BindList(prizeLives, "prizeLives");
+    BindList(prizeHints, "prizeHints");
+    BindList(revivePrice, "revivePrice");
+    ColorSetting("greenColor", greenColor);
+
+    Field("currentStage", currentStage);
+    TL_HANDLER(ShowCurrentProgress);
+    TL_HANDLER(StartQuiz);
+    TL_HANDLER(NextLevel);
+    TL_HANDLER(Revive);
+    TL_HANDLER(TryAgain);
+
+    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+}
+
+void TopLeagueManager::OnStart() {
+    ShowSettingsFigures();
+    ShowCurrentProgress();
+}
+
+void TopLeagueManager::ShowSettingsFigures() {
+    for (Text* t : prizeMoney)
+        SetLabel(t, "+" + std::to_string(Params::topLeaguePrizeMoney));
+    for (Text* t : prizeLives)
+        SetLabel(t, "+" + std::to_string(Params::topLeaguePrizeLives));
+    for (Text* t : prizeHints)
+        SetLabel(t, "+" + std::to_string(Params::topLeaguePrizeHints));
+    for (Text* t : revivePrice)
+        SetLabel(t, std::to_string(Params::topLeagueRevive));
+}
+
+void TopLeagueManager::ShowCurrentProgress() {
+    SetLabel(level, LevelCaption(StoredLevel()));
+    currentStage = Prefs::GetInt(PrefKeys::Stage, 1);
+    // A stage outside the ladder (a damaged store) leaves the picture as it is.
+    if (currentStage < 1 || currentStage > PrizeStage)
+        return;
+    const StageLook& look = StageLooks[currentStage - 1];
+    for (int i = 0; i < 3; ++i) {
+        const bool climbed = i < look.climbed;
+        if (climbed) {
+            Show(fill[size_t(i)]);
+            Show(mark[size_t(i)]);
+        } else {
+            Hide(fill[size_t(i)]);
+            Hide(mark[size_t(i)]);
+        }
+        if (Image* c = connector[size_t(i)])
+            c->color = climbed ? greenColor : Color::White();
+    }
+    if (finalCircle)
+        finalCircle->color = look.climbed == 3 ? greenColor : Color::White();
+    if (startText)
+        startText->SetKey(std::string(look.caption));
+}
+
+void TopLeagueManager::StartQuiz() {
+    if (currentStage >= PrizeStage) {
+        ShowPrize();
+        return;
+    }
+    // A question costs a life when it goes wrong: none left, no question.
+    if (!Lives::CanPlay()) {
+        Lives::OpenCountdown();
+        return;
+    }
+    Hide(mainScreen);
+    Show(gameScreen);
+    Hide(winScreen);
+    Hide(loseScreen);
+    Hide(loseLivesScreen);
+    if (gameScreenAnim)
+        gameScreenAnim->SetTrigger("show");
+    SetLabel(stageText, LevelCaption(StoredLevel()) + "  \u00B7  " + std::to_string(currentStage) + "/3");
+    if (auto* question = Find<TopLeagueQuestionManager>())
+        question->ChooseMode();
+}
+
+void TopLeagueManager::ShowPrize() {
+    Show(winScreen);
+    Trigger(winScreen, "show");
+    const int completed = StoredLevel();
+    SetLabel(levelWinScreen, LevelCaption(completed));
+    // The prize is paid once: the next level and its first stage are stored
+    // in the same step, so neither the ladder nor a restart offers it again.
+    Prefs::SetInt(PrefKeys::TopLeagueLevel, completed + 1);
+    Prefs::SetInt(PrefKeys::Stage, 1);
+    currentStage = 1;
+    // The new level has no progress yet for a revive to keep.
+    if (auto* question = Find<TopLeagueQuestionManager>())
+        question->winsCount = 0;
+    Params::money += Params::topLeaguePrizeMoney;
+    Prefs::SetInt(PrefKeys::Money, Params::money);
+    Lives::Grant(Params::topLeaguePrizeLives);
+    Params::hints += Params::topLeaguePrizeHints;
+    Prefs::SetInt(PrefKeys::Hints, Params::hints);
+    AudioManager::PlayIfLive("firework");
+    AudioManager::PlayIfLive("goal_3");
+}
+
+void TopLeagueManager::NextLevel() {
+    Hide(winScreen);
+    Show(mainScreen);
+    Trigger(mainScreen, "show");
+    ShowCurrentProgress();
+}
+
+void TopLeagueManager::Revive() {
+    if (Params::money < Params::topLeagueRevive)
+        return;
+    Params::money -= Params::topLeagueRevive;
+    Prefs::SetInt(PrefKeys::Money, Params::money);
+    Hide(loseScreen);
+    Show(mainScreen);
+    Trigger(mainScreen, "show");
+    ShowCurrentProgress();
+    // A revive is earned again only by a right answer.
+    if (auto* question = Find<TopLeagueQuestionManager>())
+        question->winsCount = 0;
+    AudioManager::PlayIfLive("purchase");
+}
+
+void TopLeagueManager::TryAgain() {
+    // Also the revive screen's refusal: both lose screens end here.
+    Hide(loseLivesScreen);
+    Hide(loseScreen);
+    Show(mainScreen);
+    Trigger(mainScreen, "show");
+    if (auto* question = Find<TopLeagueQuestionManager>())
+        question->winsCount = 0;
+    Prefs::SetInt(PrefKeys::Stage, 1);
+    ShowCurrentProgress();
+}
+
+bool TopLeagueManager::OnKey(Key key) {
+    if (key != Key::Enter && key != Key::Escape)
+        return false;
+    const bool enter = key == Key::Enter;
+    // The topmost screen of the mode answers: the panels over the ladder first.
+    Object* target = nullptr;
+    if (Visible(winScreen))
+        target = nextBtn;
+    else if (Visible(loseScreen))
+        target = enter ? reviveBtn : declineBtn;
+    else if (Visible(loseLivesScreen))
+        target = tryAgainBtn;
+    else if (Visible(mainScreen))
+        target = enter ? startBtn : backBtn;
+    // As a finger would: only a shown, enabled button on an unblocked screen.
+    if (!target || !Input::WhyNotTappable(target).empty())
+        return false;
+    Input::Activate(target);
+    return true;
+}
+
+}  // namespace tl

@@ -1,0 +1,286 @@
+#include "modes/topleague/TopLeagueQuestionManager.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "data/CsvManagerTopLeague.h"
+#include "economy/Lives.h"
+#include "modes/topleague/TopLeagueManager.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(TopLeagueQuestionManager)
+
+namespace {
+
+// The two buttons (1-based) the fifty-fifty hides, by the right button and
+// the coin b: never the right one.
+constexpr int FiftyHides[4][2][2] = {
+    {{2, 4}, {3, 4}},
+    {{1, 3}, {3, 4}},
+    {{1, 4}, {1, 2}},
+    {{2, 3}, {2, 3}},
+};
+
+constexpr int PrizeStage = 4;
+// The verdict shows this long before the outcome changes the screen.
+constexpr double VerdictSeconds = 3.0;
+
+// Plays a burst's one-shot animations from their start again.
+void Replay(Object* o) {
+    if (!o)
+        return;
+    for (auto& c : o->Components())
+        if (auto* a = dynamic_cast<Animation*>(c.get()))
+            a->ResetToFirstPose();
+    for (auto& child : o->Children())
+        Replay(child.get());
+}
+
+}  // namespace
+
+std::array<int, 4> TopLeagueQuestionManager::Placement(int t) {
+    std::array<int, 4> columns = {1, 2, 3, 4};
+    if (t >= 1 && t <= 3)
+        std::swap(columns[0], columns[size_t(t)]);
+    return columns;
+}
+
+void TopLeagueQuestionManager::OnCreate() {
+    auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
+    answers.BindAnswers(bind);
+    answers.BindTexts(bind);
+    answers.BindVerdict(bind);
+    Bind(questionText, "questionText");
+    Bind(hintObj, "hintObj");
+    Bind(hintFx, "hintFx");
+    Bind(lampObj, "lampObj");
+    Bind(coinsObj, "coinsObj");
+    Bind(livesText, "livesText");
+    Bind(canvas, "canvas");
+    ColorSetting("grayColor", grayColor);
+
+    Field("chooseAnswer", chooseAnswer);
+    Field("winsCount", winsCount);
+    Field("questionId", questionId);
+    TL_HANDLER(ChooseMode);
+    TL_HANDLER(ChooseAnswer_1);
+    TL_HANDLER(ChooseAnswer_2);
+    TL_HANDLER(ChooseAnswer_3);
+    TL_HANDLER(ChooseAnswer_4);
+    TL_HANDLER(HintFifty);
+    TL_HANDLER(ShowResultScreen);
+    TL_HANDLER(CheckHints);
+    TL_HANDLER(CheckLives);
+    TL_HANDLER(IdlePhoto);
+    TL_HANDLER(CanvasBlock);
+    TL_HANDLER(CanvasUnBlock);
+    TL_HANDLER(RestoreAll);
+    // A given question (by id), for tests and screenshots.
+    Operation("Prepare", [this](std::string_view arg) {
+        int id = 0;
+        for (char c : arg)
+            if (c >= '0' && c <= '9')
+                id = id * 10 + (c - '0');
+        CheckHints();
+        RestoreAll();
+        ShowQuestion(id, Random::Range(0, 4));
+    });
+
+    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+}
+
+void TopLeagueQuestionManager::OnStart() { ChooseMode(); }
+
+TopLeagueManager* TopLeagueQuestionManager::Ladder() { return Find<TopLeagueManager>(); }
+
+bool TopLeagueQuestionManager::OnKey(Key key) {
+    TopLeagueManager* ladder = Ladder();
+    if (!ladder || !Visible(ladder->gameScreen))
+        return false;
+    Object* target = nullptr;
+    if (int slot = AnswerBoard::SlotOfKey(key); slot >= 0)
+        target = answers.slots[size_t(slot)].obj;
+    else if (key == Key::H)
+        target = hintObj;
+    // As a finger would: only a shown, enabled button on an unblocked screen.
+    if (!target || !Input::WhyNotTappable(target).empty())
+        return false;
+    Input::Activate(target);
+    return true;
+}
+
+// ---- The question ----
+
+void TopLeagueQuestionManager::ChooseMode() {
+    CheckHints();
+    Params::currentMode = 1;
+    PrepareTopLeagueQuestion();
+}
+
+void TopLeagueQuestionManager::PrepareTopLeagueQuestion() {
+    // Any row of the table, whatever the level; a question may come again.
+    const int id = Random::Range(1, Params::maxTopLeague + 1);
+    ShowQuestion(id, Random::Range(0, 4));
+}
+
+void TopLeagueQuestionManager::ShowQuestion(int id, int t) {
+    _judged = false;
+    questionId = id;
+    Params::correctTopLeagueAnswer = t + 1;
+    const auto* row = CsvManagerTopLeague::Find_id(std::to_string(id));
+    if (!row) {
+        Log::WarningOnce("Top League question: no row " + std::to_string(id));
+        return;
+    }
+    if (questionText) {
+        questionText->key.clear();
+        questionText->text = row->question;
+    }
+    const std::string* columns[] = {&row->answer_1, &row->answer_2, &row->answer_3, &row->answer_4};
+    std::array<std::string, 4> texts;
+    const std::array<int, 4> placed = Placement(t);
+    for (size_t s = 0; s < 4; ++s)
+        texts[s] = *columns[size_t(placed[s] - 1)];
+    answers.Fill(texts);
+}
+
+// ---- Answering ----
+
+void TopLeagueQuestionManager::ChooseAnswer(int slot) {
+    // One answer per question: the verdict's taps change nothing.
+    if (_judged)
+        return;
+    _judged = true;
+    chooseAnswer = slot;
+    const bool right = slot == Params::correctTopLeagueAnswer;
+    Params::guess = right;
+    if (questionText)
+        questionText->color = grayColor;
+    AudioManager::PlayIfLive(right ? "correct" : "wrong");
+    answers.ShowLook(slot - 1, right ? AnswerBoard::Look::Right : AnswerBoard::Look::Wrong);
+    if (auto* gm = Find<GameManager>())
+        right ? gm->VibroLight() : gm->VibroMedium();
+
+    // The outcome is stored now; only the screen change waits for the verdict.
+    const int stage = Prefs::GetInt(PrefKeys::Stage, 1);
+    if (stage < PrizeStage) {
+        if (right) {
+            Prefs::SetInt(PrefKeys::Stage, stage + 1);
+            winsCount += 1;
+        } else {
+            CheckLives();
+        }
+    }
+    ShowPlashka();
+}
+
+void TopLeagueQuestionManager::ShowPlashka() {
+    CanvasBlock();
+    answers.ShowVerdict(Params::guess ? AnswerBoard::Verdict::Right : AnswerBoard::Verdict::Wrong, *this);
+    Invoke(&TopLeagueQuestionManager::ShowResultScreen, VerdictSeconds);
+}
+
+void TopLeagueQuestionManager::CheckLives() {
+    Lives::Lose();
+    if (livesText) {
+        livesText->key.clear();
+        livesText->text = std::to_string(Params::lives);
+    }
+    // The last life: the ladder starts over after the countdown.
+    if (!Lives::CanPlay())
+        Prefs::SetInt(PrefKeys::Stage, 1);
+}
+
+void TopLeagueQuestionManager::ShowResultScreen() {
+    CanvasUnBlock();
+    TopLeagueManager* ladder = Ladder();
+    if (ladder && _judged) {
+        Hide(ladder->gameScreen);
+        if (Params::guess) {
+            Show(ladder->mainScreen);
+            if (auto* a = ladder->mainScreen ? ladder->mainScreen->Get<Animator>() : nullptr)
+                a->SetTrigger("show");
+            ladder->ShowCurrentProgress();
+        } else {
+            Object* screen = winsCount != 0 ? ladder->loseScreen : ladder->loseLivesScreen;
+            Show(screen);
+            if (auto* a = screen ? screen->Get<Animator>() : nullptr)
+                a->SetTrigger("show");
+            if (winsCount == 0)
+                AudioManager::PlayIfLive("whistle");
+            if (!Lives::CanPlay())
+                Lives::OpenCountdown();
+        }
+    }
+    RestoreAll();
+}
+
+void TopLeagueQuestionManager::IdlePhoto() { answers.IdlePhoto(); }
+
+void TopLeagueQuestionManager::CanvasBlock() {
+    if (canvas)
+        canvas->blocksInput = true;
+}
+
+void TopLeagueQuestionManager::CanvasUnBlock() {
+    if (canvas)
+        canvas->blocksInput = false;
+}
+
+void TopLeagueQuestionManager::RestoreAll() {
+    answers.Restore();
+    if (questionText)
+        questionText->color = Color::White();
+    Show(hintObj);
+    Hide(hintFx);
+}
+
+// ---- The fifty-fifty ----
+
+void TopLeagueQuestionManager::CheckHints() {
+    const bool owned = Params::hints != 0;
+    if (owned) {
+        Show(lampObj);
+        Hide(coinsObj);
+    } else {
+        Hide(lampObj);
+        Show(coinsObj);
+    }
+}
+
+void TopLeagueQuestionManager::HintFifty() {
+    if (_judged)
+        return;
+    // With no hint owned, one is bought on the spot and spent at once.
+    if (Params::hints <= 0) {
+        if (Params::money < Params::hintFiftyCost)
+            return;
+        Params::money -= Params::hintFiftyCost;
+        Prefs::SetInt(PrefKeys::Money, Params::money);
+        Params::hints += 1;
+    }
+    Params::hints -= 1;
+    Show(hintFx);
+    Replay(hintFx);
+    Prefs::SetInt(PrefKeys::Hints, Params::hints);
+    Hide(hintObj);
+    AudioManager::PlayIfLive("hint");
+    CheckHints();
+
+    const int b = Random::Range(0, 2);
+    const int right = Params::correctTopLeagueAnswer >= 1 && Params::correctTopLeagueAnswer <= 4
+                          ? Params::correctTopLeagueAnswer
+                          : 1;
+    for (int button : FiftyHides[right - 1][b])
+        answers.HideSlot(button - 1);
+}
+
+}  // namespace tl
