@@ -7,6 +7,7 @@
 #include "economy/Lives.h"
 #include "modes/topleague/TopLeagueQuestionManager.h"
 #include "platform/Localization.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "shell/AudioManager.h"
@@ -87,7 +88,12 @@ void TopLeagueManager::OnCreate() {
     TL_HANDLER(Revive);
     TL_HANDLER(TryAgain);
 
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    // Enter takes each screen's main button, Esc its way back; the prize
+    // shows over the ladder and takes its keys and taps.
+    Input::TakeKeys(mainScreen, {.back = backBtn, .ok = startBtn});
+    Input::TakeKeys(loseScreen, {.back = declineBtn, .ok = reviveBtn});
+    Input::TakeKeys(loseLivesScreen, {.back = tryAgainBtn, .ok = tryAgainBtn});
+    Modal::Attach(winScreen, {.back = nextBtn, .ok = nextBtn});
 }
 
 void TopLeagueManager::OnStart() {
@@ -207,27 +213,6 @@ void TopLeagueManager::TryAgain() {
         question->winsCount = 0;
     Prefs::SetInt(PrefKeys::Stage, 1);
     ShowCurrentProgress();
-}
-
-bool TopLeagueManager::OnKey(Key key) {
-    if (key != Key::Enter && key != Key::Escape)
-        return false;
-    const bool enter = key == Key::Enter;
-    // The topmost screen of the mode answers: the panels over the ladder first.
-    Object* target = nullptr;
-    if (Visible(winScreen))
-        target = nextBtn;
-    else if (Visible(loseScreen))
-        target = enter ? reviveBtn : declineBtn;
-    else if (Visible(loseLivesScreen))
-        target = tryAgainBtn;
-    else if (Visible(mainScreen))
-        target = enter ? startBtn : backBtn;
-    // As a finger would: only a shown, enabled button on an unblocked screen.
-    if (!target || !Input::WhyNotTappable(target).empty())
-        return false;
-    Input::Activate(target);
-    return true;
 }
 
 }  // namespace tl

@@ -5,7 +5,6 @@
 
 #include "platform/Animator.h"
 #include "platform/Controller.h"
-#include "platform/Input.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -63,7 +62,6 @@ protected:
     void OnStart() override;
 
 private:
-    bool OnKey(Key key);
     void ShowPrize();
     void ShowSettingsFigures();
 };

@@ -20,29 +20,9 @@ TL_CONTROLLER(TopLeagueQuestionManager)
 
 namespace {
 
-// The two buttons (1-based) the fifty-fifty hides, by the right button and
-// the coin b: never the right one.
-constexpr int FiftyHides[4][2][2] = {
-    {{2, 4}, {3, 4}},
-    {{1, 3}, {3, 4}},
-    {{1, 4}, {1, 2}},
-    {{2, 3}, {2, 3}},
-};
-
 constexpr int PrizeStage = 4;
 // The verdict shows this long before the outcome changes the screen.
 constexpr double VerdictSeconds = 3.0;
-
-// Plays a burst's one-shot animations from their start again.
-void Replay(Object* o) {
-    if (!o)
-        return;
-    for (auto& c : o->Components())
-        if (auto* a = dynamic_cast<Animation*>(c.get()))
-            a->ResetToFirstPose();
-    for (auto& child : o->Children())
-        Replay(child.get());
-}
 
 }  // namespace
 
@@ -59,10 +39,8 @@ void TopLeagueQuestionManager::OnCreate() {
     answers.BindTexts(bind);
     answers.BindVerdict(bind);
     Bind(questionText, "questionText");
-    Bind(hintObj, "hintObj");
-    Bind(hintFx, "hintFx");
-    Bind(lampObj, "lampObj");
-    Bind(coinsObj, "coinsObj");
+    hints.BindFifty(bind);
+    Bind(gameScreen, "gameScreen");
     Bind(livesText, "livesText");
     Bind(canvas, "canvas");
     ColorSetting("grayColor", grayColor);
@@ -94,27 +72,22 @@ void TopLeagueQuestionManager::OnCreate() {
         ShowQuestion(id, Random::Range(0, 4));
     });
 
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
 }
 
 void TopLeagueQuestionManager::OnStart() { ChooseMode(); }
 
 TopLeagueManager* TopLeagueQuestionManager::Ladder() { return Find<TopLeagueManager>(); }
 
-bool TopLeagueQuestionManager::OnKey(Key key) {
-    TopLeagueManager* ladder = Ladder();
-    if (!ladder || !Visible(ladder->gameScreen))
-        return false;
+void TopLeagueQuestionManager::OnKey(Key key) {
     Object* target = nullptr;
     if (int slot = AnswerBoard::SlotOfKey(key); slot >= 0)
         target = answers.slots[size_t(slot)].obj;
     else if (key == Key::H)
-        target = hintObj;
-    // As a finger would: only a shown, enabled button on an unblocked screen.
-    if (!target || !Input::WhyNotTappable(target).empty())
-        return false;
-    Input::Activate(target);
-    return true;
+        target = hints.hintObj;
+    // As a finger would: only a shown, enabled button.
+    if (target && Input::WhyNotTappable(target).empty())
+        Input::Activate(target);
 }
 
 // ---- The question ----
@@ -239,48 +212,16 @@ void TopLeagueQuestionManager::RestoreAll() {
     answers.Restore();
     if (questionText)
         questionText->color = Color::White();
-    Show(hintObj);
-    Hide(hintFx);
+    hints.Restore();
 }
 
 // ---- The fifty-fifty ----
 
-void TopLeagueQuestionManager::CheckHints() {
-    const bool owned = Params::hints != 0;
-    if (owned) {
-        Show(lampObj);
-        Hide(coinsObj);
-    } else {
-        Hide(lampObj);
-        Show(coinsObj);
-    }
-}
+void TopLeagueQuestionManager::CheckHints() { hints.CheckHints(); }
 
 void TopLeagueQuestionManager::HintFifty() {
-    if (_judged)
-        return;
-    // With no hint owned, one is bought on the spot and spent at once.
-    if (Params::hints <= 0) {
-        if (Params::money < Params::hintFiftyCost)
-            return;
-        Params::money -= Params::hintFiftyCost;
-        Prefs::SetInt(PrefKeys::Money, Params::money);
-        Params::hints += 1;
-    }
-    Params::hints -= 1;
-    Show(hintFx);
-    Replay(hintFx);
-    Prefs::SetInt(PrefKeys::Hints, Params::hints);
-    Hide(hintObj);
-    AudioManager::PlayIfLive("hint");
-    CheckHints();
-
-    const int b = Random::Range(0, 2);
-    const int right = Params::correctTopLeagueAnswer >= 1 && Params::correctTopLeagueAnswer <= 4
-                          ? Params::correctTopLeagueAnswer
-                          : 1;
-    for (int button : FiftyHides[right - 1][b])
-        answers.HideSlot(button - 1);
+    if (!_judged)
+        hints.HintFifty(Params::correctTopLeagueAnswer - 1, answers);
 }
 
 }  // namespace tl

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "modes/questions/AnswerBoard.h"
+#include "modes/questions/Hints.h"
 #include "platform/Controller.h"
 #include "platform/Input.h"
 #include "platform/Ui.h"
@@ -25,10 +26,9 @@ public:
     int chooseAnswer = 0;  // 1-based slot of the last tap
     Color grayColor{0.62f, 0.67f, 0.76f, 1.0f};
 
-    Object* hintObj = nullptr;
-    Object* hintFx = nullptr;
-    Object* lampObj = nullptr;
-    Object* coinsObj = nullptr;
+    // The fifty-fifty (hintObj, lampObj, coinsObj, hintFx); no expert here.
+    HintButtons hints{TopLeagueHints};
+    Object* gameScreen = nullptr;  // this screen, for its keys
     Text* livesText = nullptr;
     Canvas* canvas = nullptr;
 
@@ -66,7 +66,7 @@ private:
     void ChooseAnswer(int slot);
     // Shows row `id` with its right answer placed for slot t (0 to 3).
     void ShowQuestion(int id, int t);
-    bool OnKey(Key key);
+    void OnKey(Key key);
     TopLeagueManager* Ladder();
 
     // A verdict is showing: its outcome is already stored, and the screen
