@@ -34,8 +34,6 @@ constexpr StageLook StageLooks[] = {
 constexpr int PrizeStage = 4;
 
 void SetLabel(Text* t, std::string value) {
-    if (!t)
-        return;
     t->key.clear();
     t->text = std::move(value);
 }
@@ -52,36 +50,36 @@ int StoredLevel() { return Prefs::GetInt(PrefKeys::TopLeagueLevel, 1); }
 }  // namespace
 
 void TopLeagueManager::OnCreate() {
-    Bind(mainScreen, "mainScreen");
-    Bind(gameScreen, "gameScreen");
-    Bind(winScreen, "winScreen");
-    Bind(loseScreen, "loseScreen");
-    Bind(loseLivesScreen, "loseLivesScreen");
-    Bind(gameScreenAnim, "gameScreenAnim");
-    Bind(level, "level");
-    Bind(startText, "startText");
-    Bind(startBtn, "startBtn");
-    Bind(backBtn, "backBtn");
-    Bind(nextBtn, "nextBtn");
-    Bind(reviveBtn, "reviveBtn");
-    Bind(declineBtn, "declineBtn");
-    Bind(tryAgainBtn, "tryAgainBtn");
+    TL_BIND(mainScreen);
+    TL_BIND(gameScreen);
+    TL_BIND(winScreen);
+    TL_BIND(loseScreen);
+    TL_BIND(loseLivesScreen);
+    TL_BIND(gameScreenAnim);
+    TL_BIND(level);
+    TL_BIND(startText);
+    TL_BIND(startBtn);
+    TL_BIND(backBtn);
+    TL_BIND(nextBtn);
+    TL_BIND(reviveBtn);
+    TL_BIND(declineBtn);
+    TL_BIND(tryAgainBtn);
     for (size_t i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         Bind(fill[i], "fill_" + n);
         Bind(mark[i], "mark_" + n);
         Bind(connector[i], "connector_" + n);
     }
-    Bind(finalCircle, "finalCircle");
-    Bind(levelWinScreen, "levelWinScreen");
-    Bind(stageText, "stageText");
-    BindList(prizeMoney, "prizeMoney");
-    BindList(prizeLives, "prizeLives");
-    BindList(prizeHints, "prizeHints");
-    BindList(revivePrice, "revivePrice");
+    TL_BIND(finalCircle);
+    TL_BIND(levelWinScreen);
+    TL_BIND(stageText);
+    TL_BIND_LIST(prizeMoney);
+    TL_BIND_LIST(prizeLives);
+    TL_BIND_LIST(prizeHints);
+    TL_BIND_LIST(revivePrice);
     ColorSetting("greenColor", greenColor);
 
-    Field("currentStage", currentStage);
+    TL_FIELD(currentStage);
     TL_HANDLER(ShowCurrentProgress);
     TL_HANDLER(StartQuiz);
     TL_HANDLER(NextLevel);
@@ -121,20 +119,12 @@ void TopLeagueManager::ShowCurrentProgress() {
     const StageLook& look = StageLooks[currentStage - 1];
     for (int i = 0; i < 3; ++i) {
         const bool climbed = i < look.climbed;
-        if (climbed) {
-            Show(fill[size_t(i)]);
-            Show(mark[size_t(i)]);
-        } else {
-            Hide(fill[size_t(i)]);
-            Hide(mark[size_t(i)]);
-        }
-        if (Image* c = connector[size_t(i)])
-            c->color = climbed ? greenColor : Color::White();
+        fill[size_t(i)]->SetActive(climbed);
+        mark[size_t(i)]->SetActive(climbed);
+        connector[size_t(i)]->color = climbed ? greenColor : Color::White();
     }
-    if (finalCircle)
-        finalCircle->color = look.climbed == 3 ? greenColor : Color::White();
-    if (startText)
-        startText->SetKey(std::string(look.caption));
+    finalCircle->color = look.climbed == 3 ? greenColor : Color::White();
+    startText->SetKey(std::string(look.caption));
 }
 
 void TopLeagueManager::StartQuiz() {
@@ -152,8 +142,7 @@ void TopLeagueManager::StartQuiz() {
     Hide(winScreen);
     Hide(loseScreen);
     Hide(loseLivesScreen);
-    if (gameScreenAnim)
-        gameScreenAnim->SetTrigger("show");
+    gameScreenAnim->SetTrigger("show");
     SetLabel(stageText, LevelCaption(StoredLevel()) + "  \u00B7  " + std::to_string(currentStage) + "/3");
     if (auto* question = Find<TopLeagueQuestionManager>())
         question->ChooseMode();

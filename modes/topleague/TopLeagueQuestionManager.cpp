@@ -38,16 +38,16 @@ void TopLeagueQuestionManager::OnCreate() {
     answers.BindAnswers(bind);
     answers.BindTexts(bind);
     answers.BindVerdict(bind);
-    Bind(questionText, "questionText");
+    TL_BIND(questionText);
     hints.BindFifty(bind);
-    Bind(gameScreen, "gameScreen");
-    Bind(livesText, "livesText");
-    Bind(canvas, "canvas");
+    TL_BIND(gameScreen);
+    TL_BIND(livesText);
+    TL_BIND(canvas);
     ColorSetting("grayColor", grayColor);
 
-    Field("chooseAnswer", chooseAnswer);
-    Field("winsCount", winsCount);
-    Field("questionId", questionId);
+    TL_FIELD(chooseAnswer);
+    TL_FIELD(winsCount);
+    TL_FIELD(questionId);
     TL_HANDLER(ChooseMode);
     TL_HANDLER(ChooseAnswer_1);
     TL_HANDLER(ChooseAnswer_2);
@@ -113,10 +113,8 @@ void TopLeagueQuestionManager::ShowQuestion(int id, int t) {
         Log::WarningOnce("Top League question: no row " + std::to_string(id));
         return;
     }
-    if (questionText) {
-        questionText->key.clear();
-        questionText->text = row->question;
-    }
+    questionText->key.clear();
+    questionText->text = row->question;
     const std::string* columns[] = {&row->answer_1, &row->answer_2, &row->answer_3, &row->answer_4};
     std::array<std::string, 4> texts;
     const std::array<int, 4> placed = Placement(t);
@@ -135,8 +133,7 @@ void TopLeagueQuestionManager::ChooseAnswer(int slot) {
     chooseAnswer = slot;
     const bool right = slot == Params::correctTopLeagueAnswer;
     Params::guess = right;
-    if (questionText)
-        questionText->color = grayColor;
+    questionText->color = grayColor;
     AudioManager::PlayIfLive(right ? "correct" : "wrong");
     answers.ShowLook(slot - 1, right ? AnswerBoard::Look::Right : AnswerBoard::Look::Wrong);
     if (auto* gm = Find<GameManager>())
@@ -163,10 +160,8 @@ void TopLeagueQuestionManager::ShowPlashka() {
 
 void TopLeagueQuestionManager::CheckLives() {
     Lives::Lose();
-    if (livesText) {
-        livesText->key.clear();
-        livesText->text = std::to_string(Params::lives);
-    }
+    livesText->key.clear();
+    livesText->text = std::to_string(Params::lives);
     // The last life: the ladder starts over after the countdown.
     if (!Lives::CanPlay())
         Prefs::SetInt(PrefKeys::Stage, 1);
@@ -198,20 +193,13 @@ void TopLeagueQuestionManager::ShowResultScreen() {
 
 void TopLeagueQuestionManager::IdlePhoto() { answers.IdlePhoto(); }
 
-void TopLeagueQuestionManager::CanvasBlock() {
-    if (canvas)
-        canvas->blocksInput = true;
-}
+void TopLeagueQuestionManager::CanvasBlock() { canvas->blocksInput = true; }
 
-void TopLeagueQuestionManager::CanvasUnBlock() {
-    if (canvas)
-        canvas->blocksInput = false;
-}
+void TopLeagueQuestionManager::CanvasUnBlock() { canvas->blocksInput = false; }
 
 void TopLeagueQuestionManager::RestoreAll() {
     answers.Restore();
-    if (questionText)
-        questionText->color = Color::White();
+    questionText->color = Color::White();
     hints.Restore();
 }
 
