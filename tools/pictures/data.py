@@ -179,25 +179,33 @@ NEUTRAL = ("#4B5568", "#9AA4B5")
 def combo(row):
     chain = row["_chain"]
     n = len(chain)
-    gap = 22
+    # Up to six clubs run down one column; a longer career fills two, the
+    # first column top to bottom, then the second.
+    cols = 1 if n <= 6 else 2
+    per_col = -(-n // cols)
+    gap = 22 if cols == 1 else 16
     top, bottom = 20, 492
-    h = min(74, (bottom - top - gap * (n - 1)) / n)
-    total = n * h + (n - 1) * gap
+    h = min(74, (bottom - top - gap * (per_col - 1)) / per_col)
+    total = per_col * h + (per_col - 1) * gap
     y0 = (S - total) / 2
-    w = 452
+    w = 452 if cols == 1 else 234
     defs = (rad("cb", [(0, "#1F3A6E"), (1, "#0A1330")], 0.5, 0.3, 0.8) + shadow_filter("sh", 5, 5, 0.5) +
             lin("cg", [(0, "#FFFFFF", 0.28), (0.5, "#FFFFFF", 0.0)]))
     body = ['<rect width="512" height="512" fill="url(#cb)"/>']
     # faint pitch lines
     body.append('<g stroke="#FFFFFF" stroke-opacity="0.06" stroke-width="4" fill="none">'
                 '<circle cx="256" cy="256" r="90"/><line x1="0" y1="256" x2="512" y2="256"/></g>')
-    xs = []
+    spots = []
     for i in range(n):
-        dx = (-14 if i % 2 == 0 else 14) if n > 1 else 0
-        xs.append((S - w) / 2 + dx)
+        col, k = divmod(i, per_col)
+        if cols == 1:
+            dx = (-14 if k % 2 == 0 else 14) if n > 1 else 0
+            x = (S - w) / 2 + dx
+        else:
+            x = 14 + col * (w + 16)
+        spots.append((x, y0 + k * (h + gap), col, k))
     for i, (club_name, years, c) in enumerate(chain):
-        y = y0 + i * (h + gap)
-        x = xs[i]
+        x, y, col, k = spots[i]
         if c:
             fill, band = c["primary"], c["secondary"]
         else:
@@ -216,9 +224,9 @@ def combo(row):
         r = h * 0.34
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#FFFFFF"/>' % (x + h * 0.45, y + h / 2, r))
         body.append(text(x + h * 0.45, y + h / 2 + r * 0.42, str(i + 1), r * 1.2, fill="#111827", weight=900))
-        name_x = x + h * 0.9 + 14
-        name_w = w - (name_x - x) - 26
-        ns = min(34, h * 0.42)
+        name_x = x + h * 0.9 + (14 if cols == 1 else 8)
+        name_w = w - (name_x - x) - (26 if cols == 1 else 14)
+        ns = min(34 if cols == 1 else 26, h * 0.42)
         ys = min(24, h * 0.3)
         if years:
             body.append(fitted(name_x, y + h * 0.5 - 2, club_name, name_w, ns, 800, fill=ink, anchor="start"))
@@ -226,10 +234,11 @@ def combo(row):
                              extra='fill-opacity="0.9"'))
         else:
             body.append(fitted(name_x, y + h / 2 + ns * 0.36, club_name, name_w, ns, 800, fill=ink, anchor="start"))
-        if i < n - 1:
-            ax = (xs[i] + xs[i + 1]) / 2 + w / 2
+        # an arrow down to the next club in the same column
+        if i < n - 1 and spots[i + 1][2] == col:
+            nx = spots[i + 1][0]
+            ax = (x + nx) / 2 + w / 2
             ay = y + h + gap / 2
-            body.append('<path d="M%.1f,%.1f l12,-6 v4 h0 M%.1f,%.1f" fill="none"/>' % (ax, ay, ax, ay))
             body.append('<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="#FFD54A" stroke="#7A5A00" stroke-width="2"/>'
                         % (ax - 13, ay - 8, ax + 13, ay - 8, ax, ay + 9))
     return doc(S, S, "\n".join(body), defs)

@@ -105,6 +105,10 @@ def load_players(tables_dir, clubs, required=False):
     return rows
 
 
+# A career path shows at most this many clubs (two columns from seven on).
+MAX_PATH_CLUBS = 10
+
+
 def load_combos(tables_dir, clubs, required=False):
     rows = read(tables_dir, "combos.csv", ["id", "name", "club_1", "years_1"], required)
     if rows is None:
@@ -112,7 +116,7 @@ def load_combos(tables_dir, clubs, required=False):
     idx = club_index(clubs)
     for r in rows:
         chain = []
-        for k in range(1, 7):
+        for k in range(1, MAX_PATH_CLUBS + 1):
             club = r.get("club_%d" % k, "")
             if club:
                 chain.append((club, r.get("years_%d" % k, ""), idx.get(club.casefold())))
