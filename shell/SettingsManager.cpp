@@ -103,8 +103,7 @@ void SettingsManager::RemindersOff() { Changed(Switches[2]); }
 void SettingsManager::ChooseLanguage(std::string_view lang) {
     Localization::SetLanguage(lang);
     Prefs::SetString(PrefKeys::SaveLanguage, lang);
-    if (auto* topLeague = CsvManagerTopLeague::instance.Get())
-        topLeague->LoadCsv();
+    CsvManagerTopLeague::ReloadForLanguage();
     MarkLanguage();
 }
 
