@@ -159,6 +159,9 @@ public:
         CheckLocalization();
         if (_options.expectedPictures)
             CheckPictures(_options.expectedPictures(_tables), _dirs, _problems);
+        if (_options.moreProblems)
+            for (std::string& problem : _options.moreProblems())
+                _problems.push_back(std::move(problem));
         return std::move(_problems);
     }
 
@@ -436,7 +439,8 @@ int CheckData(const DataCheckOptions& options, std::ostream& out) {
         out << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
         return 1;
     }
-    out << "data ok: " << TableSpecs().size() << " tables and the localization sheet\n";
+    out << "data ok: " << TableSpecs().size() << " tables and the localization sheet"
+        << (options.moreProblems ? ", and the screen layouts\n" : "\n");
     return 0;
 }
 

@@ -27,6 +27,8 @@ struct DataCheckOptions {
     std::vector<std::filesystem::path> resourceDirs;
     // The pictures the rows need, from the tables read; none while unset.
     std::function<std::vector<ExpectedPicture>(const DataTables&)> expectedPictures;
+    // Further problems to report with the data's (the screen layouts').
+    std::function<std::vector<std::string>()> moreProblems;
 };
 
 // `touchline --csv-json FILE`: what the game's CSV reader makes of a file, as

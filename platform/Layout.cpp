@@ -1,7 +1,10 @@
 #include "platform/Layout.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/Animator.h"
@@ -83,10 +86,10 @@ bool ParseFloats(std::string_view text, float* out, int count) {
             return false;
         out[n++] = v;
         if (comma == std::string_view::npos)
-            break;
+            return n == count;
         i = comma + 1;
     }
-    return n == count;
+    return false;  // more numbers than asked for
 }
 
 std::vector<float> ParseFloatList(std::string_view text, bool& ok) {
@@ -129,16 +132,38 @@ bool ApplyAnchorPreset(std::string_view name, RectTransform& r) {
     return true;
 }
 
+struct Parser;
+using LineHandler = void (Parser::*)(Object* owner, const std::vector<Token>& args);
+
+// One line form of the layout language.
+struct LineForm {
+    std::string_view keyword;
+    std::string_view usage;
+    LineHandler handler;
+    bool atTop;  // allowed outside any object of the file
+};
+
 struct Parser {
     std::string_view fileName;
     Scene* scene;
     int depth;
+    std::vector<std::string>* sink;         // problems, also logged
+    std::vector<std::string>* includes;     // every file included, for the check
     int problems = 0;
     int lineNo = 0;
+    // Objects by indent; the root sits below every indent.
+    std::vector<std::pair<int, Object*>> stack;
+    int indent = 0;
+    std::vector<Object*> survivors;
+
+    static const std::vector<LineForm>& Forms();
 
     void Problem(const std::string& what) {
         ++problems;
-        Log::Error("Layout " + std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what);
+        std::string line = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+        if (sink)
+            sink->push_back(line);
+        Log::Error("Layout " + line);
     }
 
     std::optional<Color> ColorArg(const std::string& v) {
@@ -148,7 +173,52 @@ struct Parser {
         return c;
     }
 
-    void Rect(Object* o, const std::vector<Token>& args) {
+    template <class T>
+    static T* Ensure(Object* o) {
+        T* c = o->Get<T>();
+        return c ? c : o->AddComponent<T>();
+    }
+
+    void ObjectLine(Object* parent, const std::vector<Token>& args) {
+        if (args.empty() || !args[0].key.empty()) {
+            Problem("object needs a name");
+            return;
+        }
+        Object* o = parent->AddChild(args[0].value);
+        for (size_t i = 1; i < args.size(); ++i) {
+            auto& a = args[i];
+            if (a.key.empty() && a.value == "hidden") o->SetActive(false);
+            else if (a.key.empty() && a.value == "survive") survivors.push_back(o);
+            else if (a.key == "tag") o->tag = a.value;
+            else Problem("bad object argument " + a.value);
+        }
+        stack.emplace_back(indent, o);
+    }
+
+    void IncludeLine(Object* parent, const std::vector<Token>& args) {
+        if (args.size() != 1 || !args[0].key.empty()) {
+            Problem("include needs a file");
+            return;
+        }
+        const std::string& file = args[0].value;
+        if (depth > 8) {
+            Problem("includes nested too deep at " + file);
+            return;
+        }
+        auto text = Resources::LoadText("scenes/" + file);
+        if (!text) {
+            Problem("cannot include " + file);
+            return;
+        }
+        if (includes)
+            includes->push_back(file);
+        Parser inner{file, scene, depth + 1, sink, includes};
+        inner.Run(*text, parent);
+        problems += inner.problems;
+        survivors.insert(survivors.end(), inner.survivors.begin(), inner.survivors.end());
+    }
+
+    void RectLine(Object* o, const std::vector<Token>& args) {
         RectTransform& r = o->rect;
         bool sizeGiven = false;
         for (auto& a : args) {
@@ -188,17 +258,19 @@ struct Parser {
     }
 
     void ImageLine(Object* o, const std::vector<Token>& args) {
-        auto* img = o->Get<Image>();
-        if (!img)
-            img = o->AddComponent<Image>();
+        auto* img = Ensure<Image>(o);
+        bool valueSeen = false;
         for (auto& a : args) {
             float v[4];
             if (a.key.empty()) {
-                if (a.value == "none") img->picture = {};
+                if (!valueSeen) {
+                    valueSeen = true;
+                    img->picture = a.value == "none" ? Picture{} : Picture{a.value};
+                }
                 else if (a.value == "preserve") img->preserveAspect = true;
                 else if (a.value == "noraycast") img->raycastTarget = false;
                 else if (a.value == "reverse") img->fillForward = false;
-                else img->picture = {a.value};
+                else Problem("unknown image word " + a.value);
             } else if (a.key == "tint" || a.key == "color") {
                 if (auto c = ColorArg(a.value)) img->color = *c;
             } else if (a.key == "fill") {
@@ -221,15 +293,18 @@ struct Parser {
     }
 
     void TextLine(Object* o, const std::vector<Token>& args) {
-        auto* t = o->Get<Text>();
-        if (!t)
-            t = o->AddComponent<Text>();
+        auto* t = Ensure<Text>(o);
+        bool valueSeen = false;
         for (auto& a : args) {
             float v[1];
             if (a.key.empty()) {
-                if (a.value == "nowrap") t->wrap = false;
+                if (!valueSeen) {
+                    valueSeen = true;
+                    t->text = a.value;
+                }
+                else if (a.value == "nowrap") t->wrap = false;
                 else if (a.value == "shadow") t->shadow = true;
-                else t->text = a.value;
+                else Problem("unknown text word " + a.value);
             } else if (a.key == "key") {
                 t->key = a.value;
             } else if (a.key == "size" && ParseFloats(a.value, v, 1)) {
@@ -264,10 +339,123 @@ struct Parser {
         }
     }
 
-    Clip ClipFrom(const std::vector<Token>& args, size_t first) {
+    void ButtonLine(Object* o, const std::vector<Token>& args) {
+        auto* b = Ensure<Button>(o);
+        for (auto& a : args) {
+            if (a.key == "on") b->handler = a.value;
+            else if (a.key == "arg") b->argument = a.value;
+            else if (a.key.empty() && a.value == "off") b->interactable = false;
+            else if (a.key.empty() && a.value == "nosound") b->clickSound = false;
+            else Problem("bad button argument " + a.value);
+        }
+    }
+
+    void ToggleLine(Object* o, const std::vector<Token>& args) {
+        auto* t = Ensure<Toggle>(o);
+        for (auto& a : args) {
+            if (a.key.empty() && a.value == "on") t->isOn = true;
+            else if (a.key == "change") t->handler = a.value;
+            else if (a.key == "check") t->checkPath = a.value;
+            else if (a.key == "uncheck") t->uncheckPath = a.value;
+            else Problem("bad toggle argument " + a.value);
+        }
+    }
+
+    void InputLine(Object* o, const std::vector<Token>& args) {
+        auto* in = Ensure<TextInput>(o);
+        for (auto& a : args) {
+            int n = 0;
+            if (a.key == "limit" && std::from_chars(a.value.data(), a.value.data() + a.value.size(), n).ec == std::errc())
+                in->characterLimit = n;
+            else if (a.key == "placeholder") in->placeholderKey = a.value;
+            else if (a.key == "end") in->handler = a.value;
+            else Problem("bad input argument " + a.value);
+        }
+        Ensure<Text>(o);
+    }
+
+    void CanvasLine(Object* o, const std::vector<Token>& args) {
+        auto* c = Ensure<Canvas>(o);
+        for (auto& a : args) {
+            if (a.key.empty() && a.value == "blocked") c->blocksInput = true;
+            else Problem("bad canvas argument " + a.value);
+        }
+    }
+
+    void ScalerLine(Object* o, const std::vector<Token>& args) {
+        auto* s = Ensure<CanvasScaler>(o);
+        for (auto& a : args) {
+            float v[2];
+            if (a.key == "match" && ParseFloats(a.value, v, 1)) s->matchWidthOrHeight = v[0];
+            else if (a.key == "ref" && ParseFloats(a.value, v, 2)) s->referenceResolution = {v[0], v[1]};
+            else Problem("bad scaler argument " + a.value);
+        }
+    }
+
+    void ControllerLine(Object* o, const std::vector<Token>& args) {
+        if (args.empty() || !args[0].key.empty()) {
+            Problem("controller needs a class");
+            return;
+        }
+        auto ctl = ControllerTypes::Make(args[0].value);
+        if (!ctl) {
+            Problem("unknown controller " + args[0].value);
+            return;
+        }
+        for (size_t i = 1; i < args.size(); ++i) {
+            std::string name = args[i].key.empty() ? args[i].value : args[i].key;
+            ctl->settings[name] = args[i].value;
+            // A setting named like a registered field sets that field.
+            if (auto it = ctl->Fields().find(name); it != ctl->Fields().end())
+                if (!FieldFromText(it->second, args[i].value))
+                    Problem("bad value for " + args[0].value + "." + name);
+        }
+        o->Attach(std::move(ctl));
+    }
+
+    void BindLine(Object* o, const std::vector<Token>& args) {
+        if (args.size() != 1 || !args[0].key.empty() || args[0].value.find('.') == std::string::npos || !scene) {
+            Problem("bind needs Class.field");
+            return;
+        }
+        std::string key = args[0].value;
+        int index = -1;
+        if (auto lb = key.find('['); lb != std::string::npos) {
+            std::string_view num(key.data() + lb + 1, key.size() - lb - 2);
+            if (key.back() != ']' || std::from_chars(num.data(), num.data() + num.size(), index).ec != std::errc() ||
+                index < 0) {
+                Problem("bad bind index " + key);
+                return;
+            }
+            key = key.substr(0, lb);
+        }
+        scene->AddBinding(key, o, index);
+    }
+
+    void ClipLine(Object* o, const std::vector<Token>& args) {
+        Clip clip = ClipFrom(args);
+        if (clip.name.empty()) {
+            Problem("clip needs a name");
+            return;
+        }
+        Ensure<Animator>(o)->clips[clip.name] = clip;
+    }
+
+    void AnimationLine(Object* o, const std::vector<Token>& args) {
+        bool off = false;
+        std::vector<Token> rest;
+        for (auto& a : args) {
+            if (a.key.empty() && a.value == "off") off = true;
+            else rest.push_back(a);
+        }
+        auto* anim = o->AddComponent<Animation>();
+        anim->clip = ClipFrom(rest);
+        anim->enabled = !off;
+    }
+
+    Clip ClipFrom(const std::vector<Token>& args) {
         Clip clip;
-        for (size_t i = first; i < args.size(); ++i) {
-            auto& a = args[i];
+        for (auto& a : args) {
             float v[1];
             if (a.key.empty()) {
                 if (a.value == "loop") clip.loop = true;
@@ -303,22 +491,8 @@ struct Parser {
         return clip;
     }
 
-    void Include(Object* parent, const std::string& file) {
-        if (depth > 8) {
-            Problem("includes nested too deep at " + file);
-            return;
-        }
-        auto text = Resources::LoadText("scenes/" + file);
-        if (!text) {
-            Problem("cannot include " + file);
-            return;
-        }
-        problems += Layout::Parse(*text, file, parent, scene, depth + 1);
-    }
-
     void Run(std::string_view text, Object* root) {
-        // Stack of (indent, object); the root sits below every indent.
-        std::vector<std::pair<int, Object*>> stack{{-2, root}};
+        stack = {{-2, root}};
         size_t pos = 0;
         while (pos <= text.size()) {
             size_t end = text.find('\n', pos);
@@ -329,174 +503,76 @@ struct Parser {
             ++lineNo;
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
-            int indent = 0;
+            indent = 0;
             while (size_t(indent) < line.size() && line[size_t(indent)] == ' ')
                 ++indent;
             std::string_view body = line.substr(size_t(indent));
-            if (body.empty() || body.front() == '#') {
-                if (end == text.size())
-                    break;
+            if (body.empty() || body.front() == '#')
                 continue;
-            }
             std::string error;
             auto tokens = Tokenize(body, error);
             if (!error.empty() || tokens.empty()) {
                 Problem(error.empty() ? "empty line" : error);
                 continue;
             }
-            std::string keyword = tokens[0].value;
-            std::vector<Token> args(tokens.begin() + 1, tokens.end());
-
-            if (keyword == "object") {
-                while (stack.size() > 1 && stack.back().first >= indent)
-                    stack.pop_back();
-                if (args.empty() || !args[0].key.empty()) {
-                    Problem("object needs a name");
-                    continue;
-                }
-                Object* parent = stack.back().second;
-                Object* o = parent->AddChild(args[0].value);
-                for (size_t i = 1; i < args.size(); ++i) {
-                    auto& a = args[i];
-                    if (a.key.empty() && a.value == "hidden") o->SetActive(false);
-                    else if (a.key.empty() && a.value == "survive") survivors.push_back(o);
-                    else if (a.key == "tag") o->tag = a.value;
-                    else Problem("bad object argument " + a.value);
-                }
-                stack.emplace_back(indent, o);
+            const std::string& keyword = tokens[0].value;
+            const auto& forms = Forms();
+            auto form = std::ranges::find(forms, keyword, &LineForm::keyword);
+            if (form == forms.end() || !tokens[0].key.empty()) {
+                Problem("unknown keyword " + keyword);
                 continue;
             }
-            // Property lines and includes belong to the object one level up.
+            // Every line belongs to the object one level up.
             while (stack.size() > 1 && stack.back().first >= indent)
                 stack.pop_back();
-            Object* o = stack.back().second;
-            if (keyword == "include") {
-                if (args.empty()) Problem("include needs a file");
-                else Include(o, args[0].value);
-                continue;
-            }
-            if (o == root && depth == 0 && keyword != "include") {
+            Object* owner = stack.back().second;
+            if (owner == root && depth == 0 && !form->atTop) {
                 Problem(keyword + " outside an object");
                 continue;
             }
-            if (keyword == "rect") {
-                Rect(o, args);
-            } else if (keyword == "image") {
-                ImageLine(o, args);
-            } else if (keyword == "text") {
-                TextLine(o, args);
-            } else if (keyword == "button") {
-                auto* b = o->Get<Button>() ? o->Get<Button>() : o->AddComponent<Button>();
-                for (auto& a : args) {
-                    if (a.key == "on") b->handler = a.value;
-                    else if (a.key == "arg") b->argument = a.value;
-                    else if (a.key.empty() && a.value == "off") b->interactable = false;
-                    else if (a.key.empty() && a.value == "nosound") b->clickSound = false;
-                    else Problem("bad button argument " + a.value);
-                }
-            } else if (keyword == "toggle") {
-                auto* t = o->Get<Toggle>() ? o->Get<Toggle>() : o->AddComponent<Toggle>();
-                for (auto& a : args) {
-                    if (a.key.empty() && a.value == "on") t->isOn = true;
-                    else if (a.key == "change") t->handler = a.value;
-                    else if (a.key == "check") t->checkPath = a.value;
-                    else if (a.key == "uncheck") t->uncheckPath = a.value;
-                    else Problem("bad toggle argument " + a.value);
-                }
-            } else if (keyword == "input") {
-                auto* in = o->Get<TextInput>() ? o->Get<TextInput>() : o->AddComponent<TextInput>();
-                for (auto& a : args) {
-                    int n = 0;
-                    if (a.key == "limit" && std::from_chars(a.value.data(), a.value.data() + a.value.size(), n).ec == std::errc())
-                        in->characterLimit = n;
-                    else if (a.key == "placeholder") in->placeholderKey = a.value;
-                    else if (a.key == "end") in->handler = a.value;
-                    else Problem("bad input argument " + a.value);
-                }
-                if (!o->Get<Text>())
-                    o->AddComponent<Text>();
-            } else if (keyword == "canvas") {
-                auto* c = o->Get<Canvas>() ? o->Get<Canvas>() : o->AddComponent<Canvas>();
-                for (auto& a : args) {
-                    if (a.key.empty() && a.value == "blocked") c->blocksInput = true;
-                    else Problem("bad canvas argument " + a.value);
-                }
-            } else if (keyword == "scaler") {
-                auto* s = o->Get<CanvasScaler>() ? o->Get<CanvasScaler>() : o->AddComponent<CanvasScaler>();
-                for (auto& a : args) {
-                    float v[2];
-                    if (a.key == "match" && ParseFloats(a.value, v, 1)) s->matchWidthOrHeight = v[0];
-                    else if (a.key == "ref" && ParseFloats(a.value, v, 2)) s->referenceResolution = {v[0], v[1]};
-                    else Problem("bad scaler argument " + a.value);
-                }
-            } else if (keyword == "controller") {
-                if (args.empty()) {
-                    Problem("controller needs a class");
-                    continue;
-                }
-                auto ctl = ControllerTypes::Make(args[0].value);
-                if (!ctl) {
-                    Problem("unknown controller " + args[0].value);
-                    continue;
-                }
-                Controller* raw = ctl.get();
-                for (size_t i = 1; i < args.size(); ++i) {
-                    std::string name = args[i].key.empty() ? args[i].value : args[i].key;
-                    raw->settings[name] = args[i].value;
-                    // A setting named like a registered field sets that field.
-                    if (auto it = raw->Fields().find(name); it != raw->Fields().end())
-                        if (!FieldFromText(it->second, args[i].value))
-                            Problem("bad value for " + args[0].value + "." + name);
-                }
-                o->Attach(std::move(ctl));
-            } else if (keyword == "bind") {
-                if (args.empty() || !scene) {
-                    Problem("bind needs Class.field");
-                    continue;
-                }
-                std::string key = args[0].value;
-                int index = -1;
-                if (auto lb = key.find('['); lb != std::string::npos && key.back() == ']') {
-                    std::string_view num(key.data() + lb + 1, key.size() - lb - 2);
-                    if (std::from_chars(num.data(), num.data() + num.size(), index).ec != std::errc() || index < 0) {
-                        Problem("bad bind index " + key);
-                        continue;
-                    }
-                    key = key.substr(0, lb);
-                }
-                scene->AddBinding(key, o, index);
-            } else if (keyword == "clip") {
-                auto* anim = o->Get<Animator>() ? o->Get<Animator>() : o->AddComponent<Animator>();
-                Clip clip = ClipFrom(args, 0);
-                if (clip.name.empty()) Problem("clip needs a name");
-                else anim->clips[clip.name] = clip;
-            } else if (keyword == "animation") {
-                auto* anim = o->AddComponent<Animation>();
-                bool off = false;
-                std::vector<Token> rest;
-                for (auto& a : args) {
-                    if (a.key.empty() && a.value == "off") off = true;
-                    else rest.push_back(a);
-                }
-                anim->clip = ClipFrom(rest, 0);
-                anim->enabled = !off;
-            } else {
-                Problem("unknown keyword " + keyword);
-            }
+            (this->*form->handler)(owner, std::vector<Token>(tokens.begin() + 1, tokens.end()));
         }
     }
-
-    std::vector<Object*> survivors;
 };
+
+const std::vector<LineForm>& Parser::Forms() {
+    static const std::vector<LineForm> forms = {
+        {"object", "object NAME [hidden] [survive] [tag=TAG]", &Parser::ObjectLine, true},
+        {"include", "include FILE", &Parser::IncludeLine, true},
+        {"rect", "rect [PRESET] [anchor=..] [pos=X,Y] [size=W,H] [pivot=X,Y] [scale=] [rot=] [alpha=]", &Parser::RectLine, false},
+        {"image", "image PICTURE|none [preserve] [noraycast] [reverse] [tint=] [fill=] [amount=] [slice=] [slicescale=]",
+         &Parser::ImageLine, false},
+        {"text", "text [TEXT] [nowrap] [shadow] [key=] [size=] [min=] [color=] [shadow=] [weight=] [align=] [valign=]",
+         &Parser::TextLine, false},
+        {"button", "button [on=Class.Operation] [arg=VALUE] [off] [nosound]", &Parser::ButtonLine, false},
+        {"toggle", "toggle [on] [change=Class.Operation] [check=PATH] [uncheck=PATH]", &Parser::ToggleLine, false},
+        {"input", "input [limit=N] [placeholder=KEY] [end=Class.Operation]", &Parser::InputLine, false},
+        {"canvas", "canvas [blocked]", &Parser::CanvasLine, false},
+        {"scaler", "scaler [match=NUM] [ref=W,H]", &Parser::ScalerLine, false},
+        {"controller", "controller Class [SETTING=VALUE ...]", &Parser::ControllerLine, false},
+        {"bind", "bind Class.field[INDEX]", &Parser::BindLine, false},
+        {"clip", "clip NAME [loop] [dur=] [ease=] [TRACK=V0,V1,...]", &Parser::ClipLine, false},
+        {"animation", "animation [off] [loop] [dur=] [ease=] [TRACK=V0,V1,...]", &Parser::AnimationLine, false},
+    };
+    return forms;
+}
 
 }  // namespace
 
 int Layout::Parse(std::string_view text, std::string_view fileName, Object* parent, Scene* scene, int depth) {
-    Parser p{fileName, scene, depth};
+    Parser p{fileName, scene, depth, nullptr, nullptr};
     p.Run(text, parent);
     for (Object* o : p.survivors)
         SceneManager::DontDestroyOnLoad(o);
     return p.problems;
+}
+
+std::vector<std::string> Layout::Problems(std::string_view text, std::string_view fileName) {
+    std::vector<std::string> problems;
+    Scene scratch("Check");
+    Parser p{fileName, &scratch, 0, &problems, nullptr};
+    p.Run(text, scratch.Root());
+    return problems;
 }
 
 std::unique_ptr<Scene> Layout::BuildScene(const std::string& name) {
@@ -510,6 +586,98 @@ std::unique_ptr<Scene> Layout::BuildScene(const std::string& name) {
     if (problems)
         Log::Error("Scene " + name + " loaded with " + std::to_string(problems) + " layout problem(s)");
     return scene;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every layout file under scenes/ in the resource directories, by its name
+// relative to scenes/ ("Main.layout", "main/menu.layout"), the first found winning.
+std::vector<std::string> LayoutFiles() {
+    std::set<std::string> names;
+    for (const std::string& dir : Resources::Directories()) {
+        fs::path scenes = fs::path(dir) / "scenes";
+        std::error_code ec;
+        if (!fs::is_directory(scenes, ec))
+            continue;
+        for (auto it = fs::recursive_directory_iterator(scenes, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".layout")
+                names.insert(fs::relative(it->path(), scenes).generic_string());
+    }
+    return {names.begin(), names.end()};
+}
+
+void CheckPictures(const Object* o, const std::string& file, std::vector<std::string>& problems) {
+    if (auto* img = o->Get<Image>(); img && !img->picture.Empty() && !Resources::LocatePicture(img->picture.path))
+        problems.push_back(file + ": " + o->Path() + ": no picture " + img->picture.path);
+    for (auto& child : o->Children())
+        CheckPictures(child.get(), file, problems);
+}
+
+// Each `bind` names a reference its controller class looks up. The names a
+// class binds are what its controllers ask for when they are created.
+void CheckBindings(Scene& scene, const std::string& file, std::vector<std::string>& problems) {
+    std::map<std::string, std::set<std::string>, std::less<>> bound;
+    std::vector<std::unique_ptr<Object>> probes;
+    auto namesOf = [&](std::string_view className) -> const std::set<std::string>* {
+        if (auto it = bound.find(className); it != bound.end())
+            return &it->second;
+        auto ctl = ControllerTypes::Make(className);
+        if (!ctl)
+            return nullptr;
+        auto probe = std::make_unique<Object>(std::string(className));
+        Controller* raw = static_cast<Controller*>(probe->Attach(std::move(ctl)));
+        probe->SetSceneOfRoot(&scene);
+        raw->Create();
+        auto& names = bound[std::string(className)];
+        names.insert(raw->ReferenceNames().begin(), raw->ReferenceNames().end());
+        probe->SetSceneOfRoot(nullptr);
+        probes.push_back(std::move(probe));
+        return &names;
+    };
+    for (auto& [key, objects] : scene.Bindings()) {
+        size_t dot = key.find('.');
+        std::string className = key.substr(0, dot), field = key.substr(dot + 1);
+        const auto* names = namesOf(className);
+        if (!names)
+            problems.push_back(file + ": bind " + key + ": no controller class " + className);
+        else if (!names->count(field))
+            problems.push_back(file + ": bind " + key + ": " + className + " binds no " + field);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Layout::CheckAll() {
+    std::vector<std::string> problems, included;
+    std::vector<std::string> files = LayoutFiles();
+    // The scenes first (top-level files), then what none of them includes.
+    std::vector<std::string> order;
+    for (const auto& f : files)
+        if (f.find('/') == std::string::npos)
+            order.push_back(f);
+    size_t scenes = order.size();
+    for (const auto& f : files)
+        if (f.find('/') != std::string::npos)
+            order.push_back(f);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::string& file = order[i];
+        if (i >= scenes && std::ranges::count(included, file))
+            continue;
+        auto text = Resources::LoadText("scenes/" + file.substr(0, file.size() - std::string_view(".layout").size()));
+        if (!text) {
+            problems.push_back(file + ": unreadable");
+            continue;
+        }
+        Scene scene(file);
+        Parser p{file, &scene, 0, &problems, &included};
+        p.Run(*text, scene.Root());
+        CheckPictures(scene.Root(), file, problems);
+        CheckBindings(scene, file, problems);
+    }
+    return problems;
 }
 
 }  // namespace tl

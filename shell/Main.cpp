@@ -7,7 +7,9 @@
 #include "core/Params.h"
 #include "platform/App.h"
 #include "platform/DateTime.h"
+#include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Settings.h"
 #include "data/DataCheck.h"
 #include "shell/PictureCheck.h"
@@ -132,6 +134,14 @@ int main(int argc, char** argv) {
     if (checkData) {
         tl::DataCheckOptions check;
         check.expectedPictures = tl::ExpectedGamePictures;
+        check.moreProblems = [] {
+            // The problems are printed as a list; the log's copies would say them twice.
+            tl::Resources::SetDirectories(tl::Resources::DefaultDirectories());
+            tl::Log::SetEcho(false);
+            auto problems = tl::Layout::CheckAll();
+            tl::Log::SetEcho(true);
+            return problems;
+        };
         return tl::CheckData(check, std::cout);
     }
     if (options.headless && options.script.empty()) {

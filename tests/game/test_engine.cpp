@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "core/GameManager.h"
@@ -220,6 +223,77 @@ TEST_F(Engine, LayoutProblemsAreReportedAndTheRestLoads) {
     ASSERT_NE(scene.FindPath("B"), nullptr);
     EXPECT_EQ(scene.FindWithTag("Photo"), scene.FindPath("B"));
     EXPECT_EQ(scene.FindPath("B")->Get<Text>()->text, "hi");
+}
+
+// Every bad line is a problem, with its line number; none passes as a value.
+TEST_F(Engine, BadLayoutLinesAreProblems) {
+    struct Case {
+        const char* line;   // a line inside "object A"
+        const char* error;  // what the problem says
+    } cases[] = {
+        {"imgae ui/panel", "unknown keyword imgae"},
+        {"image ui/panel preserv", "unknown image word preserv"},
+        {"image ui/panel tint=#12", "bad colour #12"},
+        {"image ui/panel fill=spiral", "unknown fill spiral"},
+        {"image ui/panel slice=1,2", "bad image argument slice=1,2"},
+        {"text \"Hi\" nowarp", "unknown text word nowarp"},
+        {"text key=k weight=heavy", "unknown weight heavy"},
+        {"text \"open", "unterminated quote"},
+        {"rect anchor=middle", "bad anchor middle"},
+        {"rect strech", "unknown rect word strech"},
+        {"rect pos=1", "bad rect argument pos=1"},
+        {"rect size=1,2,3", "bad rect argument size=1,2,3"},
+        {"button on=A.B loud", "bad button argument loud"},
+        {"canvas open", "bad canvas argument open"},
+        {"controller NoSuchManager", "unknown controller NoSuchManager"},
+        {"bind MenuManager", "bind needs Class.field"},
+        {"bind MenuManager.items[x]", "bad bind index MenuManager.items[x]"},
+        {"clip", "clip needs a name"},
+        {"clip show twice", "bad clip word twice"},
+        {"clip show ease=slow", "unknown ease slow"},
+        {"animation wobble=1,2", "bad clip track wobble=1,2"},
+        {"object", "object needs a name"},
+        {"include", "include needs a file"},
+        {"include main/nothing.layout", "cannot include main/nothing.layout"},
+    };
+    for (const Case& c : cases) {
+        auto problems = Layout::Problems(std::string("object A\n  ") + c.line + "\n", "bad.layout");
+        EXPECT_EQ(problems, std::vector<std::string>{std::string("bad.layout:2: ") + c.error}) << c.line;
+    }
+    EXPECT_EQ(Layout::Problems("rect stretch\n", "top.layout"),
+              std::vector<std::string>{"top.layout:1: rect outside an object"});
+    // The first bare word is the value, also when it looks like a flag word of another line.
+    Scene scene("Words");
+    EXPECT_EQ(Layout::Parse("object A\n  image ui/panel preserve noraycast\n  text nowrap shadow\n", "w", scene.Root(), &scene), 0);
+    auto* img = scene.FindPath("A")->Get<Image>();
+    EXPECT_EQ(img->picture.path, "ui/panel");
+    EXPECT_TRUE(img->preserveAspect);
+    EXPECT_FALSE(img->raycastTarget);
+    EXPECT_EQ(scene.FindPath("A")->Get<Text>()->text, "nowrap");
+}
+
+// The check of the shipped layouts builds each scene, reads what no scene
+// includes, and holds every bind and picture against what exists.
+TEST_F(Engine, TheLayoutCheckFindsBadBindsAndMissingPictures) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("touchline-layouts-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes/parts");
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / "scenes" / name) << text; };
+    write("One.layout", "object A\n  include parts/used.layout\n  bind ProbeManager.ticks\n  bind NoClassManager.x\n");
+    write("parts/used.layout", "object B\n  image ui/no_such_picture\n");
+    write("parts/alone.layout", "object C\n  image none preserv\n");
+    auto saved = Resources::Directories();
+    Resources::SetDirectories({dir.string()});
+    auto problems = Layout::CheckAll();
+    Resources::SetDirectories(saved);
+    fs::remove_all(dir);
+    std::vector<std::string> want = {
+        "One.layout: A/B: no picture ui/no_such_picture",
+        "One.layout: bind NoClassManager.x: no controller class NoClassManager",
+        "One.layout: bind ProbeManager.ticks: ProbeManager binds no ticks",
+        "parts/alone.layout:2: unknown image word preserv",
+    };
+    EXPECT_EQ(problems, want);
 }
 
 TEST_F(Engine, AMissingReferenceIsLoggedOnceAndStoodInFor) {
