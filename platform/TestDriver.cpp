@@ -349,304 +349,394 @@ bool TestDriver::RunLine(size_t index, int& framesOut) {
     if (!substituted)
         return Fail(index, error);
     auto [cmd, rest] = Word(*substituted);
+    // Two-word lines ("expect text") first, then one-word ones.
+    auto [second, afterSecond] = Word(rest);
+    const auto& commands = Commands();
+    for (const Command& c : commands)
+        if (c.name == cmd + " " + second) {
+            Line line{index, afterSecond, framesOut};
+            return (this->*c.run)(line);
+        }
+    for (const Command& c : commands)
+        if (c.name == cmd) {
+            Line line{index, rest, framesOut};
+            return (this->*c.run)(line);
+        }
+    return Fail(index, "unknown line (touchline --help lists them)");
+}
 
-    if (cmd == "wait" || cmd == "frames") {
+std::string TestDriver::Help() {
+    std::string out;
+    for (const Command& c : Commands())
+        out += "  " + std::string(c.usage) + "\n";
+    return out +
+           "A TARGET is Class.field ([i] for lists) or a path of object names; $(NAME), $(NAME+1), -N, %N\n"
+           "put a value into a line; blank lines and # comments are skipped.\n";
+}
+
+bool TestDriver::Advance(Line& l, double framesPerUnit) {
+    double v = 0;
+    if (!ParseDouble(l.rest, v) || v < 0)
+        return Fail(l.index, framesPerUnit == 1 ? "a number of frames" : "a number of seconds");
+    l.framesOut = int(std::llround(v * framesPerUnit));
+    Audio::ClearPlayed();
+    return true;
+}
+
+bool TestDriver::Wait(Line& l) { return Advance(l, 60.0); }
+bool TestDriver::Frames(Line& l) { return Advance(l, 1.0); }
+
+bool TestDriver::Clock(Line& l) {
+    double v = 0;
+    if (l.rest.empty() || !ParseDouble(l.rest[0] == '+' ? l.rest.substr(1) : l.rest, v))
+        return Fail(l.index, "clock +SECONDS");
+    WallClock::Advance(v);
+    return true;
+}
+
+bool TestDriver::Repeat(Line& l) {
+    long long n = 0;
+    if (!ParseInt(l.rest, n))
+        return Fail(l.index, "repeat COUNT");
+    if (n <= 0) {
+        // Skip to the matching end.
+        int depth = 1;
+        while (_pc < _lines.size() && depth > 0) {
+            auto w = Word(Trim(_lines[_pc++])).first;
+            if (w == "repeat") ++depth;
+            else if (w == "end") --depth;
+        }
+        return true;
+    }
+    _loops.push_back({_pc, int(n)});
+    return true;
+}
+
+bool TestDriver::End(Line& l) {
+    if (_loops.empty())
+        return Fail(l.index, "end without repeat");
+    if (--_loops.back().remaining > 0)
+        _pc = _loops.back().start;
+    else
+        _loops.pop_back();
+    return true;
+}
+
+bool TestDriver::Tap(Line& l) {
+    std::string error;
+    Object* o = ResolveTarget(l.rest, error);
+    if (!o)
+        return Fail(l.index, error);
+    std::string why = Input::WhyNotTappable(o);
+    if (!why.empty()) {
+        Log::Info("tap " + l.rest + " ignored: " + why);
+        return true;
+    }
+    Input::Activate(o);
+    return true;
+}
+
+bool TestDriver::PressKey(Line& l) {
+    Key key = KeyFromName(l.rest);
+    if (key == Key::None)
+        return Fail(l.index, "no key named \"" + l.rest + "\" (1-4, H, E, Enter, Escape, Backspace)");
+    Input::KeyDown(key);
+    return true;
+}
+
+bool TestDriver::Press(Line& l) {
+    Scene* scene = SceneManager::Active();
+    if (!scene)
+        return Fail(l.index, "no active scene");
+    const std::string& handler = l.rest;
+    Object* found = nullptr;
+    std::string why = "no button bound to " + handler;
+    std::function<void(Object*)> walk = [&](Object* o) {
+        if (found || o->IsDestroyed())
+            return;
+        if (auto* b = o->Get<Button>(); b && b->handler == handler) {
+            std::string w = Input::WhyNotTappable(o);
+            if (w.empty())
+                found = o;
+            else
+                why = "the button for " + handler + " is " + w;
+        }
+        for (auto& c : o->Children())
+            walk(c.get());
+    };
+    walk(scene->Root());
+    walk(SceneManager::PersistentRoot());
+    if (!found) {
+        if (why.rfind("no button", 0) == 0)
+            return Fail(l.index, why);
+        Log::Info("press " + handler + " ignored: " + why);
+        return true;
+    }
+    Input::Activate(found);
+    return true;
+}
+
+bool TestDriver::Call(Line& l) {
+    auto [what, arg] = Word(l.rest);
+    size_t dot = what.find('.');
+    if (dot == std::string::npos)
+        return Fail(l.index, "call Class.Operation");
+    Controller* c = FindController(what.substr(0, dot));
+    if (!c)
+        return Fail(l.index, "no live " + what.substr(0, dot));
+    if (!c->Call(what.substr(dot + 1), arg, !arg.empty()))
+        return Fail(l.index, what.substr(0, dot) + " has no operation " + what.substr(dot + 1));
+    return true;
+}
+
+bool TestDriver::Type(Line& l) {
+    auto [target, text] = Word(l.rest);
+    std::string error;
+    Object* o = ResolveTarget(target, error);
+    if (!o)
+        return Fail(l.index, error);
+    auto* in = o->Get<TextInput>();
+    if (!in)
+        return Fail(l.index, target + " is not a text input");
+    in->focused = true;
+    in->SetText(text);
+    in->EndEdit();
+    return true;
+}
+
+bool TestDriver::ExpectShown(Line& l, bool want) {
+    std::string error;
+    Object* o = ResolveTarget(l.rest, error);
+    if (!o)
+        return Fail(l.index, error);
+    bool visible = o->ActiveInHierarchy();
+    if (visible != want)
+        return Fail(l.index, visible ? "visible" : "hidden");
+    return true;
+}
+
+bool TestDriver::ExpectVisible(Line& l) { return ExpectShown(l, true); }
+bool TestDriver::ExpectHidden(Line& l) { return ExpectShown(l, false); }
+
+bool TestDriver::ExpectText(Line& l) {
+    auto [target, expected] = Word(l.rest);
+    std::string error;
+    Object* o = ResolveTarget(target, error);
+    if (!o)
+        return Fail(l.index, error);
+    auto* t = o->GetInChildren<Text>();
+    if (!t)
+        return Fail(l.index, target + " has no text");
+    if (t->text != ExpandKeyText(expected))
+        return Fail(l.index, "\"" + t->text + "\"");
+    return true;
+}
+
+bool TestDriver::ExpectInteractable(Line& l) {
+    std::string error;
+    Object* o = ResolveTarget(l.rest, error);
+    if (!o)
+        return Fail(l.index, error);
+    auto* b = o->Get<Button>();
+    if (!b)
+        return Fail(l.index, l.rest + " is not a button");
+    if (!b->interactable)
+        return Fail(l.index, "not interactable");
+    return true;
+}
+
+bool TestDriver::ExpectBlocked(Line& l) {
+    std::string error;
+    Object* o = ResolveTarget(l.rest, error);
+    if (!o)
+        return Fail(l.index, error);
+    auto* c = o->Get<Canvas>();
+    if (!c)
+        return Fail(l.index, l.rest + " is not a canvas");
+    if (!c->blocksInput)
+        return Fail(l.index, "not blocked");
+    return true;
+}
+
+bool TestDriver::ExpectValue(Line& l) {
+    auto [name, expected] = Word(l.rest);
+    auto* f = FindField(name);
+    if (!f)
+        return Fail(l.index, "no value named " + name);
+    std::string have = FieldToText(*f);
+    bool same = have == expected;
+    if (std::holds_alternative<float*>(*f) || std::holds_alternative<double*>(*f)) {
+        double a = 0, b = 0;
+        same = ParseDouble(have, a) && ParseDouble(expected, b) && std::fabs(a - b) <= 1e-6;
+    }
+    if (!same)
+        return Fail(l.index, have);
+    return true;
+}
+
+bool TestDriver::ExpectPref(Line& l) {
+    auto [key, expected] = Word(l.rest);
+    auto have = PrefText(key);
+    if (!have)
+        return Fail(l.index, "no pref \"" + key + "\"");
+    bool same = *have == expected;
+    double a = 0, b = 0;
+    if (!same && ParseDouble(*have, a) && ParseDouble(expected, b))
+        same = std::fabs(a - b) <= 1e-6;
+    if (!same)
+        return Fail(l.index, *have);
+    return true;
+}
+
+bool TestDriver::ExpectNoPref(Line& l) {
+    if (auto have = PrefText(l.rest))
+        return Fail(l.index, "\"" + l.rest + "\" = " + *have);
+    return true;
+}
+
+bool TestDriver::ExpectScene(Line& l) {
+    if (SceneManager::ActiveName() != l.rest)
+        return Fail(l.index, SceneManager::ActiveName());
+    return true;
+}
+
+bool TestDriver::ExpectLog(Line& l) {
+    if (!Log::Contains(l.rest))
+        return Fail(l.index, "no log line with \"" + l.rest + "\"");
+    return true;
+}
+
+bool TestDriver::ExpectSound(Line& l) {
+    std::string played;
+    for (auto& s : Audio::Played()) {
+        if (s == l.rest)
+            return true;
+        played += (played.empty() ? "" : ", ") + s;
+    }
+    return Fail(l.index, played.empty() ? "no sound" : played);
+}
+
+bool TestDriver::SetValue(Line& l) {
+    auto [name, value] = Word(l.rest);
+    auto* f = FindField(name);
+    if (!f)
+        return Fail(l.index, "no value named " + name);
+    if (!FieldFromText(*f, value))
+        return Fail(l.index, "\"" + value + "\" does not fit " + name);
+    return true;
+}
+
+bool TestDriver::SetPref(Line& l) {
+    auto [key, typed] = Word(l.rest);
+    auto [type, value] = Word(typed);
+    if (type == "int") {
+        long long v = 0;
+        if (!ParseInt(value, v))
+            return Fail(l.index, "not an int: " + value);
+        Prefs::SetInt(key, int(v));
+    } else if (type == "float") {
         double v = 0;
-        if (!ParseDouble(rest, v) || v < 0)
-            return Fail(index, "a number of " + std::string(cmd == "wait" ? "seconds" : "frames"));
-        framesOut = cmd == "wait" ? int(std::llround(v * 60.0)) : int(v);
-        Audio::ClearPlayed();
-        if (framesOut == 0)
-            return true;
-        return true;
+        if (!ParseDouble(value, v))
+            return Fail(l.index, "not a float: " + value);
+        Prefs::SetFloat(key, v);
+    } else if (type == "string") {
+        Prefs::SetString(key, value);
+    } else {
+        return Fail(l.index, "set pref KEY int|float|string VALUE");
     }
-    if (cmd == "clock") {
-        double v = 0;
-        if (rest.empty() || !ParseDouble(rest[0] == '+' ? rest.substr(1) : rest, v))
-            return Fail(index, "clock +SECONDS");
-        WallClock::Advance(v);
-        return true;
-    }
-    if (cmd == "repeat") {
-        long long n = 0;
-        if (!ParseInt(rest, n))
-            return Fail(index, "repeat COUNT");
-        if (n <= 0) {
-            // Skip to the matching end.
-            int depth = 1;
-            while (_pc < _lines.size() && depth > 0) {
-                auto w = Word(Trim(_lines[_pc++])).first;
-                if (w == "repeat") ++depth;
-                else if (w == "end") --depth;
-            }
-            return true;
-        }
-        _loops.push_back({_pc, int(n)});
-        return true;
-    }
-    if (cmd == "end") {
-        if (_loops.empty())
-            return Fail(index, "end without repeat");
-        if (--_loops.back().remaining > 0)
-            _pc = _loops.back().start;
-        else
-            _loops.pop_back();
-        return true;
-    }
-    if (cmd == "tap") {
-        Object* o = ResolveTarget(rest, error);
-        if (!o)
-            return Fail(index, error);
-        std::string why = Input::WhyNotTappable(o);
-        if (!why.empty()) {
-            Log::Info("tap " + rest + " ignored: " + why);
-            return true;
-        }
-        Input::Activate(o);
-        return true;
-    }
-    if (cmd == "key") {
-        Key key = KeyFromName(rest);
-        if (key == Key::None)
-            return Fail(index, "no key named \"" + rest + "\" (1-4, H, E, Enter, Escape, Backspace)");
-        Input::KeyDown(key);
-        return true;
-    }
-    if (cmd == "press") {
-        Scene* scene = SceneManager::Active();
-        if (!scene)
-            return Fail(index, "no active scene");
-        Object* found = nullptr;
-        std::string why = "no button bound to " + rest;
-        std::function<void(Object*)> walk = [&](Object* o) {
-            if (found || o->IsDestroyed())
-                return;
-            if (auto* b = o->Get<Button>(); b && b->handler == rest) {
-                std::string w = Input::WhyNotTappable(o);
-                if (w.empty())
-                    found = o;
-                else
-                    why = "the button for " + rest + " is " + w;
-            }
-            for (auto& c : o->Children())
-                walk(c.get());
-        };
-        walk(scene->Root());
-        walk(SceneManager::PersistentRoot());
-        if (!found) {
-            if (why.rfind("no button", 0) == 0)
-                return Fail(index, why);
-            Log::Info("press " + rest + " ignored: " + why);
-            return true;
-        }
-        Input::Activate(found);
-        return true;
-    }
-    if (cmd == "call") {
-        auto [what, arg] = Word(rest);
-        size_t dot = what.find('.');
-        if (dot == std::string::npos)
-            return Fail(index, "call Class.Operation");
-        Controller* c = FindController(what.substr(0, dot));
-        if (!c)
-            return Fail(index, "no live " + what.substr(0, dot));
-        if (!c->Call(what.substr(dot + 1), arg, !arg.empty()))
-            return Fail(index, what.substr(0, dot) + " has no operation " + what.substr(dot + 1));
-        return true;
-    }
-    if (cmd == "type") {
-        auto [target, text] = Word(rest);
-        Object* o = ResolveTarget(target, error);
-        if (!o)
-            return Fail(index, error);
-        auto* in = o->Get<TextInput>();
-        if (!in)
-            return Fail(index, target + " is not a text input");
-        in->focused = true;
-        in->SetText(text);
-        in->EndEdit();
-        return true;
-    }
-    if (cmd == "expect") {
-        auto [what, args] = Word(rest);
-        if (what == "visible" || what == "hidden") {
-            Object* o = ResolveTarget(args, error);
-            if (!o)
-                return Fail(index, error);
-            bool visible = o->ActiveInHierarchy();
-            if (visible != (what == "visible"))
-                return Fail(index, visible ? "visible" : "hidden");
-            return true;
-        }
-        if (what == "text") {
-            auto [target, expected] = Word(args);
-            Object* o = ResolveTarget(target, error);
-            if (!o)
-                return Fail(index, error);
-            auto* t = o->GetInChildren<Text>();
-            if (!t)
-                return Fail(index, target + " has no text");
-            std::string want = ExpandKeyText(expected);
-            if (t->text != want)
-                return Fail(index, "\"" + t->text + "\"");
-            return true;
-        }
-        if (what == "interactable") {
-            Object* o = ResolveTarget(args, error);
-            if (!o)
-                return Fail(index, error);
-            auto* b = o->Get<Button>();
-            if (!b)
-                return Fail(index, args + " is not a button");
-            if (!b->interactable)
-                return Fail(index, "not interactable");
-            return true;
-        }
-        if (what == "blocked") {
-            Object* o = ResolveTarget(args, error);
-            if (!o)
-                return Fail(index, error);
-            auto* c = o->Get<Canvas>();
-            if (!c)
-                return Fail(index, args + " is not a canvas");
-            if (!c->blocksInput)
-                return Fail(index, "not blocked");
-            return true;
-        }
-        if (what == "value") {
-            auto [name, expected] = Word(args);
-            auto* f = FindField(name);
-            if (!f)
-                return Fail(index, "no value named " + name);
-            std::string have = FieldToText(*f);
-            bool same = have == expected;
-            if (std::holds_alternative<float*>(*f) || std::holds_alternative<double*>(*f)) {
-                double a = 0, b = 0;
-                same = ParseDouble(have, a) && ParseDouble(expected, b) && std::fabs(a - b) <= 1e-6;
-            }
-            if (!same)
-                return Fail(index, have);
-            return true;
-        }
-        if (what == "pref" || what == "nopref") {
-            auto [key, expected] = Word(args);
-            auto have = PrefText(key);
-            if (what == "nopref") {
-                if (have)
-                    return Fail(index, "\"" + key + "\" = " + *have);
-                return true;
-            }
-            if (!have)
-                return Fail(index, "no pref \"" + key + "\"");
-            bool same = *have == expected;
-            double a = 0, b = 0;
-            if (!same && ParseDouble(*have, a) && ParseDouble(expected, b))
-                same = std::fabs(a - b) <= 1e-6;
-            if (!same)
-                return Fail(index, *have);
-            return true;
-        }
-        if (what == "scene") {
-            if (SceneManager::ActiveName() != args)
-                return Fail(index, SceneManager::ActiveName());
-            return true;
-        }
-        if (what == "log") {
-            if (!Log::Contains(args))
-                return Fail(index, "no log line with \"" + args + "\"");
-            return true;
-        }
-        if (what == "sound") {
-            for (auto& s : Audio::Played())
-                if (s == args)
-                    return true;
-            std::string played;
-            for (auto& s : Audio::Played())
-                played += (played.empty() ? "" : ", ") + s;
-            return Fail(index, played.empty() ? "no sound" : played);
-        }
-        return Fail(index, "unknown expectation " + what);
-    }
-    if (cmd == "set") {
-        auto [what, args] = Word(rest);
-        if (what == "value") {
-            auto [name, value] = Word(args);
-            auto* f = FindField(name);
-            if (!f)
-                return Fail(index, "no value named " + name);
-            if (!FieldFromText(*f, value))
-                return Fail(index, "\"" + value + "\" does not fit " + name);
-            return true;
-        }
-        if (what == "pref") {
-            auto [key, typed] = Word(args);
-            auto [type, value] = Word(typed);
-            if (type == "int") {
-                long long v = 0;
-                if (!ParseInt(value, v))
-                    return Fail(index, "not an int: " + value);
-                Prefs::SetInt(key, int(v));
-            } else if (type == "float") {
-                double v = 0;
-                if (!ParseDouble(value, v))
-                    return Fail(index, "not a float: " + value);
-                Prefs::SetFloat(key, v);
-            } else if (type == "string") {
-                Prefs::SetString(key, value);
-            } else {
-                return Fail(index, "set pref KEY int|float|string VALUE");
-            }
-            return true;
-        }
-        return Fail(index, "unknown set " + what);
-    }
-    if (cmd == "tally") {
-        auto value = ReadValue(rest);
-        if (!value)
-            return Fail(index, "no value or label named " + rest);
-        if (!_tallies.count(rest))
-            _tallyOrder.push_back(rest);
-        _tallies[rest][*value]++;
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (rest.empty())
-            return Fail(index, "screenshot FILE");
-        SceneManager::StartNewComponents();
-        if (!App::Screenshot(rest))
-            return Fail(index, "could not save " + rest);
-        return true;
-    }
-    if (cmd == "dump") {
-        std::ostringstream out;
-        if (Scene* s = SceneManager::Active())
-            DumpTree(s->Root(), 0, out);
-        DumpTree(SceneManager::PersistentRoot(), 0, out);
-        std::printf("%s", out.str().c_str());
-        return true;
-    }
-    if (cmd == "pause") {
-        App::NotifyPause(true);
-        return true;
-    }
-    if (cmd == "resume") {
-        App::NotifyPause(false);
-        return true;
-    }
-    if (cmd == "focus") {
-        if (rest != "on" && rest != "off")
-            return Fail(index, "focus on|off");
-        App::NotifyFocus(rest == "on");
-        return true;
-    }
-    if (cmd == "quit") {
-        App::NotifyQuit();
-        _quit = true;
-        return true;
-    }
-    if (cmd == "restart")
-        return Restart(_pc);
-    return Fail(index, "unknown line");
+    return true;
+}
+
+bool TestDriver::Tally(Line& l) {
+    auto value = ReadValue(l.rest);
+    if (!value)
+        return Fail(l.index, "no value or label named " + l.rest);
+    if (!_tallies.count(l.rest))
+        _tallyOrder.push_back(l.rest);
+    _tallies[l.rest][*value]++;
+    return true;
+}
+
+bool TestDriver::Screenshot(Line& l) {
+    if (l.rest.empty())
+        return Fail(l.index, "screenshot FILE");
+    SceneManager::StartNewComponents();
+    if (!App::Screenshot(l.rest))
+        return Fail(l.index, "could not save " + l.rest);
+    return true;
+}
+
+bool TestDriver::Dump(Line&) {
+    std::ostringstream out;
+    if (Scene* s = SceneManager::Active())
+        DumpTree(s->Root(), 0, out);
+    DumpTree(SceneManager::PersistentRoot(), 0, out);
+    std::printf("%s", out.str().c_str());
+    return true;
+}
+
+bool TestDriver::Pause(Line&) {
+    App::NotifyPause(true);
+    return true;
+}
+
+bool TestDriver::Resume(Line&) {
+    App::NotifyPause(false);
+    return true;
+}
+
+bool TestDriver::Focus(Line& l) {
+    if (l.rest != "on" && l.rest != "off")
+        return Fail(l.index, "focus on|off");
+    App::NotifyFocus(l.rest == "on");
+    return true;
+}
+
+bool TestDriver::Quit(Line&) {
+    App::NotifyQuit();
+    return true;
+}
+
+bool TestDriver::RestartLine(Line&) { return Restart(_pc); }
+
+// The script's line forms, in the order --help lists them.
+const std::vector<TestDriver::Command>& TestDriver::Commands() {
+    static const std::vector<Command> commands = {
+        {"wait", "wait S                      advance S seconds of game time, frame by frame", &TestDriver::Wait},
+        {"frames", "frames N                    advance N frames", &TestDriver::Frames},
+        {"clock", "clock +S                    move the wall clock by S seconds (time passed while away)", &TestDriver::Clock},
+        {"repeat", "repeat N ... end            repeat a block", &TestDriver::Repeat},
+        {"end", "end                         ends a repeated block", &TestDriver::End},
+        {"tap", "tap TARGET                  press a button as a finger would", &TestDriver::Tap},
+        {"press", "press Class.Operation       tap the button bound to that handler", &TestDriver::Press},
+        {"key", "key NAME                    press a key as a player would (Escape, Enter, 1-4, H, E, Backspace)",
+         &TestDriver::PressKey},
+        {"call", "call Class.Operation [ARG]  call an operation directly", &TestDriver::Call},
+        {"type", "type TARGET TEXT            replace a text input's text and end editing", &TestDriver::Type},
+        {"expect visible", "expect visible TARGET       shown in the hierarchy", &TestDriver::ExpectVisible},
+        {"expect hidden", "expect hidden TARGET        not shown", &TestDriver::ExpectHidden},
+        {"expect text", "expect text TARGET TEXT     a label's text (@key for a key's text)", &TestDriver::ExpectText},
+        {"expect interactable", "expect interactable TARGET  a button takes presses", &TestDriver::ExpectInteractable},
+        {"expect blocked", "expect blocked TARGET       a canvas's input is blocked", &TestDriver::ExpectBlocked},
+        {"expect value", "expect value NAME VALUE     a Params field or a controller's field", &TestDriver::ExpectValue},
+        {"expect pref", "expect pref KEY VALUE       a stored preference", &TestDriver::ExpectPref},
+        {"expect nopref", "expect nopref KEY           no such preference", &TestDriver::ExpectNoPref},
+        {"expect scene", "expect scene NAME           the active scene", &TestDriver::ExpectScene},
+        {"expect log", "expect log TEXT             a log line containing TEXT", &TestDriver::ExpectLog},
+        {"expect sound", "expect sound NAME           a sound played since the last wait", &TestDriver::ExpectSound},
+        {"set value", "set value NAME VALUE        set a Params or controller field", &TestDriver::SetValue},
+        {"set pref", "set pref KEY int|float|string VALUE", &TestDriver::SetPref},
+        {"tally", "tally NAME                  count a field's or label's values; printed at exit", &TestDriver::Tally},
+        {"screenshot", "screenshot FILE             save the current frame as PNG", &TestDriver::Screenshot},
+        {"dump", "dump                        print the object tree", &TestDriver::Dump},
+        {"pause", "pause                       the application goes to the background", &TestDriver::Pause},
+        {"resume", "resume                      and comes back", &TestDriver::Resume},
+        {"focus", "focus on|off                the window gains or loses focus", &TestDriver::Focus},
+        {"quit", "quit                        the quit notification", &TestDriver::Quit},
+        {"restart", "restart                     quit and start a fresh process on the same data dir",
+         &TestDriver::RestartLine},
+    };
+    return commands;
 }
 
 }  // namespace tl

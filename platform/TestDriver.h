@@ -2,6 +2,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/App.h"
@@ -27,14 +28,63 @@ public:
     std::optional<std::string> Substitute(const std::string& line, std::string& error) const;
     static std::optional<std::string> ReadValue(const std::string& name);
     static Object* ResolveTarget(const std::string& target, std::string& error);
+    // The script's line forms, one a line (for --help).
+    static std::string Help();
 
 private:
     struct Loop {
         size_t start;  // index of the first line inside the block
         int remaining;
     };
+    // One script line being run: its index, what follows its name, and
+    // the frames it asks for.
+    struct Line {
+        size_t index;
+        std::string rest;
+        int& framesOut;
+    };
+    struct Command {
+        std::string_view name;   // "tap", "expect text"
+        std::string_view usage;  // as --help prints it
+        bool (TestDriver::*run)(Line&);
+    };
+    static const std::vector<Command>& Commands();
+
     bool Fail(size_t index, const std::string& found);
     bool RunLine(size_t index, int& framesOut);
+    bool Advance(Line& l, double framesPerUnit);
+    bool Wait(Line& l);
+    bool Frames(Line& l);
+    bool Clock(Line& l);
+    bool Repeat(Line& l);
+    bool End(Line& l);
+    bool Tap(Line& l);
+    bool PressKey(Line& l);
+    bool Press(Line& l);
+    bool Call(Line& l);
+    bool Type(Line& l);
+    bool ExpectShown(Line& l, bool want);
+    bool ExpectVisible(Line& l);
+    bool ExpectHidden(Line& l);
+    bool ExpectText(Line& l);
+    bool ExpectInteractable(Line& l);
+    bool ExpectBlocked(Line& l);
+    bool ExpectValue(Line& l);
+    bool ExpectPref(Line& l);
+    bool ExpectNoPref(Line& l);
+    bool ExpectScene(Line& l);
+    bool ExpectLog(Line& l);
+    bool ExpectSound(Line& l);
+    bool SetValue(Line& l);
+    bool SetPref(Line& l);
+    bool Tally(Line& l);
+    bool Screenshot(Line& l);
+    bool Dump(Line& l);
+    bool Pause(Line& l);
+    bool Resume(Line& l);
+    bool Focus(Line& l);
+    bool Quit(Line& l);
+    bool RestartLine(Line& l);
     bool Restart(size_t nextIndex);
     bool LoadResume(const std::string& file);
 
@@ -47,7 +97,6 @@ private:
     std::map<std::string, std::map<std::string, int>> _tallies;
     std::vector<std::string> _tallyOrder;
     int _exitCode = 0;
-    bool _quit = false;
 };
 
 }  // namespace tl

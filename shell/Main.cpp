@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Settings.h"
+#include "platform/TestDriver.h"
 #include "data/DataCheck.h"
 #include "shell/PictureCheck.h"
 #include "shell/Startup.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i], v;
         if (a == "--help" || a == "-h") {
-            std::printf("%s", Usage);
+            std::printf("%s\nScript lines (--headless --script FILE):\n%s", Usage, tl::TestDriver::Help().c_str());
             return 0;
         } else if (a == "--version") {
             std::printf("touchline %s\n", TOUCHLINE_VERSION);
