@@ -143,7 +143,7 @@ void DesktopNotifications::Schedule(const LocalNotification& notification) {
         }
         Log::Info("Notifications: no user service manager (" +
                   (rc.Ok() ? "systemd-run answered " + std::to_string(*rc) : rc.Err().message) +
-                  "): the game shows " + n.name + " itself while it runs");
+                  "): the game itself shows " + n.name + " when due, if it still runs then");
         std::lock_guard lock(w->mutex);
         w->kept.push_back({dueAt, n});
     });
