@@ -6,7 +6,6 @@
 #include "core/PrefKeys.h"
 #include "economy/Lives.h"
 #include "modes/topleague/TopLeagueQuestionManager.h"
-#include "platform/Localization.h"
 #include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -43,7 +42,10 @@ void Trigger(Object* o, std::string_view trigger) {
         a->SetTrigger(trigger);
 }
 
-std::string LevelCaption(int levelNumber) { return Localization::Get("key_level") + " " + std::to_string(levelNumber); }
+// "Level 12", then anything after it; it follows a change of language.
+void SetLevelCaption(Text* t, int levelNumber, std::string after = {}) {
+    t->SetKey("key_level", " " + std::to_string(levelNumber) + after);
+}
 
 int StoredLevel() { return Prefs::GetInt(PrefKeys::TopLeagueLevel, 1); }
 
@@ -111,7 +113,7 @@ void TopLeagueManager::ShowSettingsFigures() {
 }
 
 void TopLeagueManager::ShowCurrentProgress() {
-    SetLabel(level, LevelCaption(StoredLevel()));
+    SetLevelCaption(level, StoredLevel());
     currentStage = Prefs::GetInt(PrefKeys::Stage, 1);
     // A stage outside the ladder (a damaged store) leaves the picture as it is.
     if (currentStage < 1 || currentStage > PrizeStage)
@@ -143,7 +145,7 @@ void TopLeagueManager::StartQuiz() {
     Hide(loseScreen);
     Hide(loseLivesScreen);
     gameScreenAnim->SetTrigger("show");
-    SetLabel(stageText, LevelCaption(StoredLevel()) + "  \u00B7  " + std::to_string(currentStage) + "/3");
+    SetLevelCaption(stageText, StoredLevel(), "  \u00B7  " + std::to_string(currentStage) + "/3");
     if (auto* question = Find<TopLeagueQuestionManager>())
         question->ChooseMode();
 }
@@ -152,7 +154,7 @@ void TopLeagueManager::ShowPrize() {
     Show(winScreen);
     Trigger(winScreen, "show");
     const int completed = StoredLevel();
-    SetLabel(levelWinScreen, LevelCaption(completed));
+    SetLevelCaption(levelWinScreen, completed);
     // The prize is paid once: the next level and its first stage are stored
     // in the same step, so neither the ladder nor a restart offers it again.
     Prefs::SetInt(PrefKeys::TopLeagueLevel, completed + 1);
