@@ -44,6 +44,7 @@ inline constexpr std::string_view LoginType = "LOGIN_TYPE";           // int, de
 inline constexpr std::string_view Id = "id";                          // string: backend player id
 inline constexpr std::string_view CountryCode = "countryCode";        // string: two-letter code
 inline constexpr std::string_view LastSentRatingClassic = "pf_last_sent_rating_classic";        // int
+inline constexpr std::string_view ReportOutbox = "report_outbox";  // string: JSON array of reports not yet sent
 inline constexpr std::string_view LastSentRatingTournaments = "pf_last_sent_rating_tournaments";  // int
 
 }  // namespace tl::PrefKeys

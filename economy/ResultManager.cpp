@@ -10,10 +10,13 @@
 #include "economy/OfferManager.h"
 #include "menu/MenuManager.h"
 #include "modes/classic/ModeClassicManager.h"
+#include "modes/questions/QuestionKinds.h"
+#include "online/MistakeReports.h"
 #include "online/PostToLeaderboard.h"
 #include "platform/Analytics.h"
 #include "platform/Animator.h"
 #include "platform/Clock.h"
+#include "platform/Localization.h"
 #include "platform/Modal.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -62,18 +65,17 @@ std::string ResultManager::ParamsForReport::ToJson() const {
     Json j = Json::object();
     j["name"] = name;
     j["index"] = index;
-    return j.dump();
+    j["kind"] = kind;
+    j["row"] = row;
+    j["answers"] = answers;
+    j["right"] = right;
+    j["problem"] = problem;
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string ResultManager::ReportEventName(int questionKind) {
-    switch (questionKind) {
-        case 1: return "Report mistake player name";
-        case 2: return "Report mistake club";
-        case 3: return "Report mistake player name";
-        case 4: return "Report mistake combo";
-        case 6: return "Report mistake player country";
-        default: return {};
-    }
+    const QuestionKind* kind = FindKind(questionKind);
+    return kind ? std::string(kind->reportEvent) : std::string();
 }
 
 void ResultManager::OnCreate() {
@@ -98,6 +100,13 @@ void ResultManager::OnCreate() {
     TL_BIND(thanksObj);
     TL_BIND(reportObj);
     TL_BIND(reportScreen);
+    TL_BIND(reportQuestion);
+    TL_BIND(reportAnswer);
+    for (size_t i = 0; i < reportChoice.size(); ++i)
+        Bind(reportChoice[i], "reportChoice_" + std::to_string(i + 1));
+    TL_BIND(thanksText);
+    TL_BIND(thanksCheck);
+    TL_FIELD(reportProblem);
     TL_BIND(progressLeagueImg);
     TL_BIND(progressLeagueName);
     TL_BIND(coinsFlyFX);
@@ -119,6 +128,10 @@ void ResultManager::OnCreate() {
     TL_HANDLER(ShowReport);
     TL_HANDLER(SendReport);
     TL_HANDLER(CloseReport);
+    TL_HANDLER(ReportChoice_1);
+    TL_HANDLER(ReportChoice_2);
+    TL_HANDLER(ReportChoice_3);
+    TL_HANDLER(ReportChoice_4);
     // Enter takes the screen's main button (next, try again, or the countdown
     // with the lives out), Esc its way back.
     Input::TakeKeys(resultScreen, {.back = backBtn, .ok = nextBtn, .onKey = [this](Key k) {
@@ -322,21 +335,47 @@ void ResultManager::ShowNewLeagueScreen() {
 void ResultManager::ShowReport() {
     thanksObj->Hide();
     reportObj->Show();
+    // The dialog names the question it reports: its text and right answer.
+    const Question* q = nullptr;
+    if (auto* classic = Find<ModeClassicManager>())
+        q = &classic->question;
+    const QuestionKind* kind = FindKind(Params::currentMode);
+    reportQuestion->key.clear();
+    reportQuestion->text = kind ? Localization::Get(kind->questionKey) : std::string();
+    reportAnswer->text = q ? q->answers[size_t(q->correctSlot)] : std::string();
+    // Most reports are about the right answer.
+    ChooseReportProblem(1);
     ShowAndReplay(reportScreen);
+}
+
+void ResultManager::ChooseReportProblem(int choice) {
+    reportProblem = choice;
+    for (size_t i = 0; i < reportChoice.size(); ++i)
+        reportChoice[i]->picture = {int(i) == choice ? "ui/btn_gold" : "ui/btn_blue"};
 }
 
 void ResultManager::SendReport() {
     thanksObj->Show();
-    Replay(thanksObj);
     reportObj->Hide();
     Invoke(&ResultManager::CloseReport, 2.0);
-    std::string event = ReportEventName(Params::currentMode);
     if (Params::currentMode == 1 || Params::currentMode == 2)
         Log::Info("report " + std::to_string(Params::currentCorrectIndex));
-    if (event.empty())
-        return;
-    ParamsForReport report{.name = {}, .index = Params::currentCorrectIndex};
-    Analytics::First().Event(event, ParseJson(report.ToJson()).value_or(Json::object()));
+    ParamsForReport report{.name = {}, .index = Params::currentCorrectIndex, .kind = Params::currentMode};
+    if (auto* classic = Find<ModeClassicManager>(); classic && classic->question.kind == Params::currentMode) {
+        report.row = classic->question.row;
+        report.answers.assign(classic->question.answers.begin(), classic->question.answers.end());
+        report.right = classic->question.correctSlot;
+    }
+    report.problem = ReportProblems[size_t(reportProblem >= 0 && reportProblem < 4 ? reportProblem : 1)];
+    const Json params = ParseJson(report.ToJson()).value_or(Json::object());
+    std::string event = ReportEventName(Params::currentMode);
+    if (!event.empty())
+        Analytics::First().Event(event, params);
+    // Thanked only when it is on its way: kept until the backend takes it.
+    const bool kept = MistakeReports::Queue(params);
+    thanksText->SetKey(kept ? "key_report_thanks" : "key_report_failed");
+    thanksCheck->SetActive(kept);
+    Replay(thanksObj);
 }
 
 void ResultManager::CloseReport() {

@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Controller.h"
 #include "platform/Geometry.h"
@@ -17,12 +20,22 @@ class GoogleInAppReview;
 class ResultManager : public Controller {
     TL_CLASS(ResultManager)
 public:
-    // The parameters of a mistake report, as the analytics event carries them.
+    // A mistake report, as the analytics event and the backend's player
+    // event carry it: the question's kind, its subject (`index` as the
+    // classic mode names it, `row` for every kind), the answers shown with
+    // the right slot, and what the player says is wrong.
     struct ParamsForReport {
         std::string name;
         int index = 0;
+        int kind = 0;
+        int row = 0;
+        std::vector<std::string> answers;
+        int right = 0;
+        std::string problem;  // "picture", "answer", "option" or "text"
         std::string ToJson() const;
     };
+    // What the player can say is wrong, by choice button.
+    static constexpr std::array<std::string_view, 4> ReportProblems = {"picture", "answer", "option", "text"};
 
     Text* title = nullptr;
     Object* nextBtn = nullptr;
@@ -48,6 +61,14 @@ public:
     Object* thanksObj = nullptr;
     Object* reportObj = nullptr;
     Object* reportScreen = nullptr;
+    // The report dialog: the question reported, the four choices of what is
+    // wrong (`reportChoice_1`..), and the thank-you or the refusal.
+    Text* reportQuestion = nullptr;
+    Text* reportAnswer = nullptr;
+    std::array<Image*, 4> reportChoice{};
+    int reportProblem = 1;  // the choice selected, 0 to 3
+    Text* thanksText = nullptr;
+    Object* thanksCheck = nullptr;
     float currentLeagueProgressCount = 0;
     float targetLeagueProgressCount = 0;
     // The league bar's cup and name, and the "+3" that flies up when the coins arrive.
@@ -69,6 +90,10 @@ public:
     void ShowReport();
     void SendReport();
     void CloseReport();
+    void ReportChoice_1() { ChooseReportProblem(0); }
+    void ReportChoice_2() { ChooseReportProblem(1); }
+    void ReportChoice_3() { ChooseReportProblem(2); }
+    void ReportChoice_4() { ChooseReportProblem(3); }
 
     // The analytics event of a mistake report for a question kind; empty
     // for the kinds that are not reported.
@@ -79,6 +104,7 @@ protected:
 
 private:
     Sequence FillBar(float from, float to);
+    void ChooseReportProblem(int choice);
     Object* resultScreen = nullptr;
     SequenceHandle _fill;
 };

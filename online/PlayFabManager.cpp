@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/PrefKeys.h"
+#include "online/MistakeReports.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Analytics.h"
 #include "platform/Modal.h"
@@ -118,6 +119,9 @@ void PlayFabManager::OnStart() {
 }
 
 void PlayFabManager::AfterLoginSteps(bool login) {
+    // Mistake reports made while offline go out with the session.
+    if (login)
+        MistakeReports::Flush();
     for (Button* b : loginItems)
         b->interactable = login;
     for (Button* b : logoutItems)

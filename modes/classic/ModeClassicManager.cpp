@@ -130,6 +130,7 @@ void ModeClassicManager::GetRandomIndex() {
 
 void ModeClassicManager::ShowQuestion(const Question& q) {
     const QuestionKind* kind = FindKind(q.kind);
+    question = q;
     correctAnswer = q.correctSlot;
     Params::currentCorrectIndex = q.subject;
     if (kind->namesSubject && !kind->fact && kind->pictures == &GameManager::players)

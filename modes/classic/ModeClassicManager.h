@@ -28,6 +28,7 @@ public:
     // The question: the pool and rows of the draw (`numbers`, `max`,
     // `index1` to `index4`), the right slot, the picture and texts.
     RowDraw draw;
+    Question question;      // the question on screen, as drawn (what a mistake report sends)
     int correctAnswer = 0;  // slot of the right answer, 0 is answer_1
     Image* questionImage = nullptr;
     Text* questionText = nullptr;

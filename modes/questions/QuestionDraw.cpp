@@ -42,6 +42,7 @@ Question DrawPictureQuestion(const QuestionKind& kind, RowDraw& draw, const Game
     q.correctSlot = Random::Range(0, 4);
     const int pictured = draw.index[size_t(q.correctSlot)];
     q.picture = PictureOf(kind, pictures, pictured);
+    q.row = pictured;
     q.subject = kind.namesSubject ? pictured : 0;
     for (size_t slot = 0; slot < 4; ++slot)
         q.answers[slot] = kind.answerOf(draw.index[slot]);
@@ -59,6 +60,7 @@ Question DrawFactQuestion(const QuestionKind& kind, RowDraw& draw, const GameMan
         const int p = Random::Range(0, *fact.subjectPool);
         subject = fact.subjectOf(p);
         q.picture = PictureOf(kind, pictures, fact.picturesSubject ? p : 0);
+        q.row = p;
         q.subject = kind.namesSubject ? p : 0;
         draw.Draw(*kind.poolSize);
         bool clash = false;

@@ -46,6 +46,7 @@ struct Question {
     Picture picture;
     std::string year;                    // the year line of kinds 9, 10 and 11
     int subject = 0;                     // for `Params.currentCorrectIndex`: the subject's id or 0
+    int row = 0;                         // the pictured or asked-about row, of every kind (for reports)
 };
 
 // How often a fact question may be drawn again because its right answer was

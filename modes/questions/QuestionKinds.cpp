@@ -46,26 +46,29 @@ const FactKind GoldenBallFact{&Params::maxGoldenBall, GoldenBallWinner, false, N
 
 using GM = GameManager;
 const QuestionKind Kinds[] = {
-    // code, question, answer pool, answer text, pictures, expert, names subject, year, fact
+    // code, question, answer pool, answer text, pictures, expert, names subject, year, fact, report event
     {1, "key_guess_player", &Params::maxPlayers, PlayerName, &GM::players, PrefKeys::ExpertPlayers, true, false,
-     nullptr},
-    {2, "key_guess_club", &Params::maxClubs, ClubName, &GM::clubs, PrefKeys::ExpertClubs, true, false, nullptr},
+     nullptr, "Report mistake player name"},
+    {2, "key_guess_club", &Params::maxClubs, ClubName, &GM::clubs, PrefKeys::ExpertClubs, true, false, nullptr,
+     "Report mistake club"},
     {3, "key_guess_player", &Params::maxPlayers, PlayerName, &GM::players, PrefKeys::ExpertClubs, true, false,
-     nullptr},
-    {4, "key_guess_player", &Params::maxCombo, ComboName, &GM::combos, PrefKeys::ExpertPuzzle, true, false, nullptr},
+     nullptr, "Report mistake player name"},
+    {4, "key_guess_player", &Params::maxCombo, ComboName, &GM::combos, PrefKeys::ExpertPuzzle, true, false, nullptr,
+     "Report mistake combo"},
     {5, "key_guess_uniform", &Params::maxUniform, ClubName, &GM::uniform, PrefKeys::ExpertClubs, false, false,
-     nullptr},
+     nullptr, "Report mistake kit"},
     {6, "key_national", &Params::maxCountry, CountryName, &GM::players, PrefKeys::ExpertPlayers, true, false,
-     &PlayerCountryFact},
+     &PlayerCountryFact, "Report mistake player country"},
     {7, "key_club_country", &Params::maxCountry, CountryName, &GM::clubs, PrefKeys::ExpertClubs, false, false,
-     &ClubCountryFact},
+     &ClubCountryFact, "Report mistake club country"},
     {8, "key_stadium", &Params::maxStadium, StadiumName, &GM::stadium, PrefKeys::ExpertStadium, false, false,
-     nullptr},
+     nullptr, "Report mistake stadium"},
     {9, "key_uefa", &Params::maxUefaMembers, UefaMemberName, &GM::uefa, PrefKeys::ExpertStadium, false, true,
-     &UefaFact},
-    {10, "key_fifa", &Params::maxCountry, CountryName, &GM::fifa, PrefKeys::ExpertStadium, false, true, &FifaFact},
+     &UefaFact, "Report mistake european cup"},
+    {10, "key_fifa", &Params::maxCountry, CountryName, &GM::fifa, PrefKeys::ExpertStadium, false, true, &FifaFact,
+     "Report mistake world cup"},
     {11, "key_golden_ball", &Params::maxGoldenMembers, GoldenMemberName, &GM::golden_ball, PrefKeys::ExpertStadium,
-     false, true, &GoldenBallFact},
+     false, true, &GoldenBallFact, "Report mistake golden ball"},
 };
 
 }  // namespace

@@ -45,6 +45,7 @@ struct QuestionKind {
     bool namesSubject;                       // `Params.currentCorrectIndex` is the subject's id
     bool showsYear;                          // the year line under the question
     const FactKind* fact;                    // null for the picture kinds
+    std::string_view reportEvent;            // the analytics event of a mistake report
 };
 
 // The kind of a code, or null for an unknown code.
