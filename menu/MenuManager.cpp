@@ -95,6 +95,9 @@ void MenuManager::OnStart() {
         StartTournament();
         return;
     }
+    // A tournament resumes only between the rounds of one run: once it is
+    // over, a later reload (a classic question's) must not start another.
+    Params::isTournamentWin = false;
     Params::isTournamentEnd = false;
     Trigger(mainScreenAnim, "show");
     ShowOfferAfterTournament();
@@ -184,6 +187,8 @@ void MenuManager::StartTopLeague() {
 
 void MenuManager::BackFromTournament() {
     canvasTournament->Hide();
+    // Leaving ends the tournament: the reload shows the menu, not the next round.
+    Params::isTournamentWin = false;
     Params::tournamentBotScore = 0;
     Params::tournamentPlayerScore = 0;
     Params::tournamentPlayerCount = 32;

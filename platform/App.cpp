@@ -11,6 +11,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
 #include "platform/Object.h"
@@ -330,6 +331,10 @@ void App::RequestQuit() { S().quitRequested = true; }
 
 void App::StepFrame(double dt) {
     GameClock::BeginFrame(dt);
+    // A scripted run's virtual time would outrun the network: a plain request
+    // answers on the frame after it was asked, however long it really took.
+    if (!S().options.script.empty())
+        Backend::AwaitPlainRequests();
     MainThreadQueue::RunAll();
     SceneManager::StartNewComponents();
     SceneManager::FrameAll();

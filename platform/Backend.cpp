@@ -56,7 +56,39 @@ struct Job {
     std::string body;
     std::string ticket;
     BackendCallback done;
+    // A plain GET instead of a call: its address and its completion.
+    std::string url;
+    WebCallback got;
 };
+
+WebReply WebFailure(std::string message) {
+    WebReply reply;
+    reply.error = std::move(message);
+    return reply;
+}
+
+// The plain GETs of the real clients still waiting for their answer.
+struct PlainRequests {
+    std::mutex mutex;
+    std::condition_variable settled;
+    int inFlight = 0;
+    void Begin() {
+        std::lock_guard lock(mutex);
+        ++inFlight;
+    }
+    void End() {
+        {
+            std::lock_guard lock(mutex);
+            --inFlight;
+        }
+        settled.notify_all();
+    }
+};
+
+PlainRequests& Plain() {
+    static PlainRequests plain;
+    return plain;
+}
 
 }  // namespace
 
@@ -108,6 +140,8 @@ struct HttpBackend::Shared {
 
     void Run();
     BackendReply Send(CURL* curl, const Job& job);
+    WebReply SendGet(CURL* curl, const Job& job);
+    bool Enqueue(Job& job);
 };
 
 namespace {
@@ -124,6 +158,16 @@ size_t CollectBody(char* data, size_t size, size_t count, void* out) {
 int AbortCheck(void* shared, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<HttpBackend::Shared*>(shared)->abort.load() ? 1 : 0;
 }
+
+void DeliverGetOnMainThread(WebReply reply, WebCallback done) {
+    if (!MainThreadQueue::Post([reply = std::move(reply), done = std::move(done)] {
+            if (done)
+                done(reply);
+        }))
+        Log::Error("Web request: reply dropped (main-thread queue full)");
+}
+
+size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
 void DeliverOnMainThread(std::string operation, std::string ticket, BackendReply reply, BackendCallback done) {
     bool posted = MainThreadQueue::Post(
@@ -178,6 +222,41 @@ BackendReply HttpBackend::Shared::Send(CURL* curl, const Job& job) {
     return ParseReply(status, body);
 }
 
+WebReply HttpBackend::Shared::SendGet(CURL* curl, const Job& job) {
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCheck);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK)
+        return WebFailure(curl_easy_strerror(result));
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    WebReply reply;
+    reply.httpStatus = int(status);
+    reply.ok = status > 0 && status < 400;
+    if (!reply.ok)
+        reply.error = "HTTP " + std::to_string(status);
+    return reply;
+}
+
+bool HttpBackend::Shared::Enqueue(Job& job) {
+    std::lock_guard lock(mutex);
+    if (queue.size() >= options.maxQueued)
+        return false;
+    queue.push_back(std::move(job));
+    wake.notify_one();
+    return true;
+}
+
 void HttpBackend::Shared::Run() {
     CURL* curl = curl_easy_init();  // one handle: its connection is kept alive between calls
     for (;;) {
@@ -190,6 +269,15 @@ void HttpBackend::Shared::Run() {
             job = std::move(queue.front());
             queue.pop_front();
         }
+        if (!job.url.empty()) {
+            WebReply got = curl ? SendGet(curl, job) : WebFailure("no HTTP client");
+            if (!abort)
+                DeliverGetOnMainThread(std::move(got), std::move(job.got));
+            Plain().End();
+            if (abort)
+                break;
+            continue;
+        }
         BackendReply reply = curl ? Send(curl, job) : ConnectionFailure("no HTTP client");
         if (abort)
             break;  // shutting down: nobody waits for the reply
@@ -199,23 +287,33 @@ void HttpBackend::Shared::Run() {
         curl_easy_cleanup(curl);
 }
 
-HttpBackend::HttpBackend(HttpBackendOptions options) : _shared(std::make_shared<Shared>()) {
+HttpBackend::HttpBackend(HttpBackendOptions options)
+    : _shared(std::make_shared<Shared>()), _web(std::make_shared<Shared>()) {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    _web->options = options;
     _shared->options = std::move(options);
-    _shared->worker = std::thread([shared = _shared.get()] { shared->Run(); });
+    for (Shared* s : {_shared.get(), _web.get()})
+        s->worker = std::thread([s] { s->Run(); });
 }
 
 HttpBackend::~HttpBackend() {
-    {
-        std::lock_guard lock(_shared->mutex);
-        _shared->stopping = true;
-        _shared->abort = true;
-        _shared->queue.clear();
+    for (Shared* s : {_shared.get(), _web.get()}) {
+        int dropped = 0;
+        {
+            std::lock_guard lock(s->mutex);
+            s->stopping = true;
+            s->abort = true;
+            for (const Job& job : s->queue)
+                dropped += !job.url.empty();
+            s->queue.clear();
+        }
+        for (int i = 0; i < dropped; ++i)
+            Plain().End();
+        s->wake.notify_all();
+        if (s->worker.joinable())
+            s->worker.join();
     }
-    _shared->wake.notify_all();
-    if (_shared->worker.joinable())
-        _shared->worker.join();
 }
 
 void HttpBackend::SetTitleId(std::string titleId) { _shared->titleId = std::move(titleId); }
@@ -225,18 +323,26 @@ bool HttpBackend::IsClientLoggedIn() const { return Backend::Session().LoggedIn(
 void HttpBackend::Call(std::string_view operation, Json request, BackendCallback done) {
     // A name typed by the player may carry broken UTF-8: it must not throw.
     Job job{std::string(operation), request.dump(-1, ' ', false, Json::error_handler_t::replace), Backend::Session().ticket, std::move(done)};
-    {
-        std::lock_guard lock(_shared->mutex);
-        if (_shared->queue.size() < _shared->options.maxQueued) {
-            _shared->queue.push_back(std::move(job));
-            _shared->wake.notify_one();
-            return;
-        }
-    }
+    if (_shared->Enqueue(job))
+        return;
     Log::Warning("Backend: too many calls waiting, " + job.operation + " not sent");
     DeliverOnMainThread(std::move(job.operation), std::move(job.ticket), ConnectionFailure("too many calls waiting"),
                         std::move(job.done));
 }
+
+void HttpBackend::Get(std::string url, WebCallback done) {
+    Job job;
+    job.url = std::move(url);
+    job.got = std::move(done);
+    Plain().Begin();
+    if (_web->Enqueue(job))
+        return;
+    Plain().End();
+    Log::Warning("Web request: too many waiting, " + job.url + " not asked");
+    DeliverGetOnMainThread(WebFailure("too many requests waiting"), std::move(job.got));
+}
+
+std::string HttpBackend::BaseUrl() const { return _shared->options.baseUrl; }
 
 // ---- The double ----
 
@@ -249,6 +355,16 @@ void FakeBackend::Call(std::string_view operation, Json request, BackendCallback
     auto deliver = [op = std::string(operation), ticket, reply, done = std::move(done)] {
         DeliverOnMainThread(op, ticket, reply, done);
     };
+    if (holdReplies)
+        _held.push_back(std::move(deliver));
+    else
+        deliver();
+}
+
+void FakeBackend::Get(std::string url, WebCallback done) {
+    gets.push_back(url);
+    WebReply reply = respondGet ? respondGet(url) : WebFailure("no server");
+    auto deliver = [reply, done = std::move(done)] { DeliverGetOnMainThread(reply, done); };
     if (holdReplies)
         _held.push_back(std::move(deliver));
     else
@@ -297,6 +413,8 @@ public:
     void Call(std::string_view operation, Json, BackendCallback done) override {
         DeliverOnMainThread(std::string(operation), {}, ConnectionFailure("no backend"), std::move(done));
     }
+    void Get(std::string, WebCallback done) override { DeliverGetOnMainThread(WebFailure("no backend"), std::move(done)); }
+    std::string BaseUrl() const override { return {}; }
 
 private:
     std::string _titleId;
@@ -316,6 +434,13 @@ void Backend::Set(std::unique_ptr<IBackend> backend) {
     Current().reset();
     Current() = backend ? std::move(backend) : std::make_unique<NoBackend>();
     Session().ticket.clear();
+}
+
+void Backend::AwaitPlainRequests() {
+    auto& plain = Plain();
+    std::unique_lock lock(plain.mutex);
+    // The workers' own time limits end every request; this only backs them up.
+    plain.settled.wait_for(lock, std::chrono::seconds(60), [&] { return plain.inFlight <= 0; });
 }
 
 BackendSession& Backend::Session() {

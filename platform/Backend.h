@@ -36,6 +36,16 @@ struct BackendReply {
 };
 using BackendCallback = std::function<void(const BackendReply&)>;
 
+// The outcome of a plain GET, delivered on the main thread: ok when an
+// answer came with a status below 400; otherwise the status (0 when nothing
+// answered) and what went wrong.
+struct WebReply {
+    bool ok = false;
+    int httpStatus = 0;
+    std::string error;
+};
+using WebCallback = std::function<void(const WebReply&)>;
+
 // The game backend's client protocol: POST {base}/Client/{Operation} with a
 // JSON body. A successful LoginWithEmailAddress or RegisterPlayFabUser logs
 // the client in (its session ticket goes with every later call); any 401
@@ -48,6 +58,11 @@ public:
     virtual std::string TitleId() const = 0;
     virtual bool IsClientLoggedIn() const = 0;
     virtual void Call(std::string_view operation, Json request, BackendCallback done) = 0;
+    // A plain GET of any address (the tournament's connectivity check),
+    // with the client's time limits, off the main thread like the calls.
+    virtual void Get(std::string url, WebCallback done) = 0;
+    // Where the calls go ("http://127.0.0.1:4321"); empty without a backend.
+    virtual std::string BaseUrl() const = 0;
 };
 
 // Shared by the real client and the double: the logged-in state as the main
@@ -69,8 +84,9 @@ struct HttpBackendOptions {
     size_t maxQueued = 64;         // calls waiting for the worker; more fail at once
 };
 
-// The real client: libcurl on one worker thread with a bounded queue. The
-// destructor aborts the call in flight and joins the worker; replies still
+// The real client: libcurl on one worker thread with a bounded queue, and a
+// second one for plain GETs, so a check never waits behind a slow login. The
+// destructor aborts what is in flight and joins the workers; replies still
 // waiting in the main-thread queue then run against nothing harmful.
 class HttpBackend : public IBackend {
 public:
@@ -83,11 +99,14 @@ public:
     std::string TitleId() const override;
     bool IsClientLoggedIn() const override;
     void Call(std::string_view operation, Json request, BackendCallback done) override;
+    void Get(std::string url, WebCallback done) override;
+    std::string BaseUrl() const override;
 
     struct Shared;
 
 private:
     std::shared_ptr<Shared> _shared;
+    std::shared_ptr<Shared> _web;
 };
 
 // A backend for tests: each call is recorded and answered by `respond`
@@ -103,11 +122,17 @@ public:
     std::function<BackendReply(const std::string& operation, const Json& request)> respond;
     std::vector<Sent> sent;
     bool holdReplies = false;
+    // Plain GETs: each address asked, and the answer (default: nothing answers).
+    std::function<WebReply(const std::string& url)> respondGet;
+    std::vector<std::string> gets;
+    std::string baseUrl = "http://fake.backend";
 
     void SetTitleId(std::string titleId) override { _titleId = std::move(titleId); }
     std::string TitleId() const override { return _titleId; }
     bool IsClientLoggedIn() const override;
     void Call(std::string_view operation, Json request, BackendCallback done) override;
+    void Get(std::string url, WebCallback done) override;
+    std::string BaseUrl() const override { return baseUrl; }
     void ReleaseReplies();
     int Count(std::string_view operation) const;
     void LogIn(std::string ticket = "fake-ticket");
@@ -129,6 +154,11 @@ public:
     static void Set(std::unique_ptr<IBackend> backend);
     // The session every client shares; main thread only.
     static BackendSession& Session();
+    // Blocks until no plain GET of the real client is in flight (bounded by
+    // its time limits). The test driver's virtual time runs far ahead of the
+    // network's; it waits here before each frame so an answer lands on the
+    // frame after the request, the same in every run.
+    static void AwaitPlainRequests();
 };
 
 }  // namespace tl

@@ -44,6 +44,19 @@ BackendReply CallAndWait(IBackend& backend, std::string_view operation, Json req
     return got.value_or(BackendReply{});
 }
 
+// The same for a plain GET.
+WebReply GetAndWait(IBackend& backend, std::string url) {
+    std::optional<WebReply> got;
+    backend.Get(std::move(url), [&](const WebReply& r) { got = r; });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!got && std::chrono::steady_clock::now() < end) {
+        MainThreadQueue::RunAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(got) << "the GET never answered";
+    return got.value_or(WebReply{});
+}
+
 struct Listener {
     int fd = -1, port = 0;
     explicit Listener(bool listening) {
@@ -103,6 +116,52 @@ TEST_F(backend, UnreachableServersFailAsConnectionErrors) {
     }
 }
 
+// A plain GET (the tournament's connection check) ends within the client's
+// time limits when nothing answers, and the driver's wait for it returns.
+TEST_F(backend, PlainGetsOfDeadAddressesFailWithinTheLimits) {
+    for (bool listening : {false, true}) {
+        SCOPED_TRACE(listening ? "never answers" : "closed port");
+        Listener port(listening);
+        HttpBackend client({port.Url(), 500, 300, 8});
+        auto start = std::chrono::steady_clock::now();
+        std::optional<WebReply> got;
+        client.Get(port.Url() + "/health", [&](const WebReply& r) { got = r; });
+        Backend::AwaitPlainRequests();
+        MainThreadQueue::RunAll();
+        ASSERT_TRUE(got);
+        EXPECT_FALSE(got->ok);
+        EXPECT_EQ(got->httpStatus, 0);
+        EXPECT_FALSE(got->error.empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    }
+}
+
+TEST_F(backend, PlainGetsReadTheStatus) {
+    std::string url = EmbeddedBackend::Start(dir);
+    ASSERT_FALSE(url.empty());
+    HttpBackend client({url});
+    EXPECT_EQ(client.BaseUrl(), url);
+    auto health = GetAndWait(client, url + "/health");
+    EXPECT_TRUE(health.ok) << health.error;
+    EXPECT_EQ(health.httpStatus, 200);
+    auto missing = GetAndWait(client, url + "/no/such/page");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.httpStatus, 404);
+    // Only web addresses are asked.
+    EXPECT_FALSE(GetAndWait(client, "file:///etc/hostname").ok);
+}
+
+TEST_F(backend, TheDoubleAnswersPlainGets) {
+    FakeBackend fake;
+    EXPECT_FALSE(GetAndWait(fake, "http://a.example/").ok);
+    fake.respondGet = [](const std::string& url) { return WebReply{url == "http://up.example/", 200, ""}; };
+    EXPECT_TRUE(GetAndWait(fake, "http://up.example/").ok);
+    ASSERT_EQ(fake.gets.size(), 2u);
+    EXPECT_EQ(fake.gets[1], "http://up.example/");
+    // No backend at all: nothing answers.
+    EXPECT_FALSE(GetAndWait(Backend::Get(), "http://up.example/").ok);
+}
+
 TEST_F(backend, ShutsDownWithACallInFlight) {
     Listener silent(true);
     auto client = std::make_unique<HttpBackend>(HttpBackendOptions{silent.Url(), 500, 60'000, 8});
@@ -110,6 +169,14 @@ TEST_F(backend, ShutsDownWithACallInFlight) {
     client->Call("GetLeaderboard", Json::object(), [&](const BackendReply&) { answered = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     client.reset();  // returns without waiting out the minute
+    MainThreadQueue::RunAll();
+    EXPECT_FALSE(answered);
+    // The same for a plain GET, and nothing is left waiting for it.
+    client = std::make_unique<HttpBackend>(HttpBackendOptions{silent.Url(), 500, 60'000, 8});
+    client->Get(silent.Url(), [&](const WebReply&) { answered = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.reset();
+    Backend::AwaitPlainRequests();
     MainThreadQueue::RunAll();
     EXPECT_FALSE(answered);
 }

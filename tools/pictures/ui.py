@@ -556,6 +556,41 @@ def vs_badge(size=300):
     return doc(size, size, body, defs)
 
 
+def firework(size=512):
+    # A white burst (tinted by the screen): sparks on rays, longer and brighter
+    # towards the rim, around a soft core.
+    c = size / 2
+    defs = rad("core", [(0, "#FFFFFF", 1), (0.5, "#FFFFFF", 0.35), (1, "#FFFFFF", 0)])
+    parts = ['<circle cx="%s" cy="%s" r="%s" fill="url(#core)"/>' % (c, c, c * 0.32)]
+    n = 18
+    for i in range(n):
+        a = 2 * math.pi * i / n
+        for k, (r, dot) in enumerate(((0.36, 7), (0.55, 9), (0.74, 11), (0.9, 8))):
+            x, y = c + c * r * math.cos(a), c + c * r * math.sin(a)
+            parts.append('<circle cx="%.1f" cy="%.1f" r="%d" fill="#FFFFFF" opacity="%.2f"/>' % (x, y, dot, 0.45 + 0.15 * k))
+        x0, y0 = c + c * 0.2 * math.cos(a), c + c * 0.2 * math.sin(a)
+        x1, y1 = c + c * 0.66 * math.cos(a), c + c * 0.66 * math.sin(a)
+        parts.append('<path d="M%.1f,%.1f L%.1f,%.1f" stroke="#FFFFFF" stroke-width="5" stroke-linecap="round" opacity="0.55"/>'
+                     % (x0, y0, x1, y1))
+    return doc(size, size, "".join(parts), defs)
+
+
+def no_connection_icon(size=256):
+    # Three signal arcs and a dot, crossed out in red.
+    c = size / 2
+    body = '<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (c, c + 6, c - 8, NAVY_DEEP)
+    body += '<circle cx="%s" cy="%s" r="%s" fill="#1F74E8" stroke="%s" stroke-width="8"/>' % (c, c, c - 10, NAVY)
+    for r in (86, 60, 34):
+        body += ('<path d="M%.1f,%.1f A%d,%d 0 0 1 %.1f,%.1f" fill="none" stroke="#FFFFFF" stroke-width="16" stroke-linecap="round"/>'
+                 % (c - r * 0.8, c + 30 - r * 0.6, r, r, c + r * 0.8, c + 30 - r * 0.6))
+    body += '<circle cx="%s" cy="%s" r="13" fill="#FFFFFF"/>' % (c, c + 42)
+    body += ('<path d="M%s,%s L%s,%s" stroke="%s" stroke-width="26" stroke-linecap="round"/>'
+             % (c - 70, c - 70, c + 70, c + 70, NAVY))
+    body += ('<path d="M%s,%s L%s,%s" stroke="#E0283C" stroke-width="14" stroke-linecap="round"/>'
+             % (c - 70, c - 70, c + 70, c + 70))
+    return doc(size, size, body)
+
+
 def check_icon(size=128):
     defs = lin("g", [(0, PALETTE["green"][0]), (1, PALETTE["green"][1])])
     body = ('<circle cx="64" cy="66" r="56" fill="%s"/><circle cx="64" cy="62" r="56" fill="%s"/>' % (PALETTE["green"][2], PALETTE["green"][2]) +
@@ -650,4 +685,6 @@ def jobs():
     for i in range(len(CONFETTI)):
         add("confetti_%d" % i, confetti(i), 64, 64)
     add("vs", vs_badge(), 300, 300)
+    add("firework", firework(), 512, 512)
+    add("no_connection", no_connection_icon(), 256, 256)
     return j

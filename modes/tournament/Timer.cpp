@@ -1,0 +1,73 @@
+#include "modes/tournament/Timer.h"
+
+#include <cmath>
+#include <string>
+
+#include "modes/tournament/TournamentAnswerManager.h"
+#include "modes/tournament/TournamentQuestionManager.h"
+#include "platform/Clock.h"
+#include "platform/Scene.h"
+
+namespace tl {
+
+TL_CONTROLLER(Timer)
+
+void Timer::OnCreate() {
+    Bind(timer, "timer");
+    Bind(timerCircle, "timerCircle");
+    Bind(timerAnim, "timerAnim");
+    Field("time", time);
+    TL_HANDLER(ResetTimer);
+    TL_HANDLER(StartTimer);
+    TL_HANDLER(StopTimer);
+}
+
+void Timer::OnStart() {
+    tournamentQuestionManager = Find<TournamentQuestionManager>();
+    tournamentAnswerManager = Find<TournamentAnswerManager>();
+}
+
+void Timer::ResetTimer() {
+    time = Seconds;
+    timer->text = std::to_string(time);
+}
+
+void Timer::StartTimer() {
+    timerCircle->fillAmount = 1;
+    _countdown.Stop();
+    _startedAt = GameClock::Time();
+    _countdown = StartSequence(Countdown());
+}
+
+void Timer::StopTimer() { _countdown.Stop(); }
+
+int Timer::SecondsLeftSinceStart() const {
+    if (_startedAt < 0)
+        return time;
+    // A hair of slack: the opponent's call and the clock's step fall due on
+    // the same frame, and the step must count as done.
+    int elapsed = int(std::floor(GameClock::Time() - _startedAt + 1e-3));
+    int left = Seconds - elapsed;
+    return left < 0 ? 0 : left;
+}
+
+Sequence Timer::Countdown() {
+    for (;;) {
+        co_await Wait(1.0);
+        time -= 1;
+        timerCircle->fillAmount = std::fmax(0.0f, timerCircle->fillAmount - 0.1f);
+        timer->text = std::to_string(time);
+        timerAnim->SetTrigger(time <= 3 ? "hurry" : "tick");
+        if (time <= 0) {
+            // Out of time: no answer counts any more, and the question ends.
+            if (tournamentQuestionManager)
+                tournamentQuestionManager->CanvasBlock();
+            _countdown.Stop();
+            if (tournamentAnswerManager)
+                tournamentAnswerManager->NextRound();
+            co_return;
+        }
+    }
+}
+
+}  // namespace tl

@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/Animator.h"
+#include "platform/Controller.h"
+#include "platform/Ui.h"
+
+namespace tl {
+
+class TournamentQuestionManager;
+class TournamentAnswerManager;
+
+// The ten-second countdown of a tournament question: a number and a ring
+// that empties one tenth a second. An answer stops it with the seconds left
+// kept in `time`; running out blocks the screen and ends the question.
+class Timer : public Controller {
+    TL_CLASS(Timer)
+public:
+    static constexpr int Seconds = 10;
+
+    int time = Seconds;  // whole seconds left
+    Text* timer = nullptr;
+    Image* timerCircle = nullptr;
+    Animator* timerAnim = nullptr;  // the number's beat each second
+    TournamentQuestionManager* tournamentQuestionManager = nullptr;
+    TournamentAnswerManager* tournamentAnswerManager = nullptr;
+
+    void ResetTimer();
+    void StartTimer();
+    void StopTimer();
+
+    // The whole seconds left on the clock as it runs on from its start,
+    // whether or not an answer stopped it: the opponent answers on this
+    // clock, not on the moment the player's tap froze `time`.
+    int SecondsLeftSinceStart() const;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    Sequence Countdown();
+    SequenceHandle _countdown;
+    double _startedAt = -1;
+};
+
+}  // namespace tl

@@ -1,0 +1,208 @@
+#include "modes/tournament/TournamentAnswerManager.h"
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "modes/tournament/ScoreBars.h"
+#include "modes/tournament/Timer.h"
+#include "modes/tournament/TournamentManager.h"
+#include "modes/tournament/TournamentQuestionManager.h"
+#include "platform/Localization.h"
+#include "platform/Scene.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(TournamentAnswerManager)
+
+void TournamentAnswerManager::OnCreate() {
+    auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
+    answers.BindAnswers(bind);
+    answers.BindVerdict(bind);
+    hints.BindFifty(bind);
+    hints.BindExpert(bind);
+    Bind(gameScreenAnim, "gameScreenAnim");
+    Bind(plashkaAnim, "plashkaAnim");
+    Bind(imageAnim, "imageAnim");
+    Bind(playerScoreText, "playerScoreText");
+    Bind(progressBarBg, "progressBarBg");
+    Bind(progressBar, "progressBar");
+    Bind(progressBarBot, "progressBarBot");
+    ColorSetting("redColor", redColor);
+    ColorSetting("greenColor", greenColor);
+    Field("chooseAnswer", chooseAnswer);
+    Field("joeHint", hints.joeHint);
+    Field("joeChance", hints.joeChance);
+
+    TL_HANDLER(ChooseAnswer_1);
+    TL_HANDLER(ChooseAnswer_2);
+    TL_HANDLER(ChooseAnswer_3);
+    TL_HANDLER(ChooseAnswer_4);
+    TL_HANDLER(NextRound);
+    TL_HANDLER(HintFifty);
+    TL_HANDLER(UseJoe);
+    TL_HANDLER(CheckHintsTournament);
+    TL_HANDLER(FillProgressBarBg);
+    TL_HANDLER(FillProgressBar);
+    TL_HANDLER(fillRedColor);
+    TL_HANDLER(fillReturnColor);
+    TL_HANDLER(ShowPlashka);
+    TL_HANDLER(RestoreAll);
+    TL_HANDLER(CheckJoeLevelPlayers);
+    TL_HANDLER(CheckJoeLevelClubs);
+    TL_HANDLER(CheckJoeLevelPuzzle);
+    TL_HANDLER(CheckJoeLevelChampionat);
+
+    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+}
+
+void TournamentAnswerManager::OnStart() {
+    tournamentQuestionManager = Find<TournamentQuestionManager>();
+    tournamentManager = Find<TournamentManager>();
+    timer = Find<Timer>();
+    // The labels belong to the question manager, which fills them.
+    if (tournamentQuestionManager) {
+        std::array<Text*, 4> texts = tournamentQuestionManager->AnswerTexts();
+        for (size_t s = 0; s < texts.size(); ++s)
+            answers.slots[s].text = texts[s];
+    }
+}
+
+void TournamentAnswerManager::ChooseAnswer(int slot) {
+    // One answer a question: the verdict blocks the screen, this guards the rest.
+    if (Params::playerAnswered)
+        return;
+    if (timer)
+        timer->StopTimer();
+    hints.HidePopup();
+    chooseAnswer = slot;
+    Params::playerAnswered = true;
+    auto* gm = Find<GameManager>();
+    if (slot == Params::correctTournamentAnswer) {
+        Params::guess = true;
+        AudioManager::PlayIfLive("correct");
+        ShowPlashka();
+        answers.ShowLook(slot, AnswerBoard::Look::Right);
+        if (gm)
+            gm->VibroLight();
+        Params::tournamentPlayerScore += float((timer ? timer->time : 0) + 10);
+        playerScoreText->text = std::to_string(int(Params::tournamentPlayerScore));
+        FillProgressBarBg();
+    } else {
+        Params::guess = false;
+        AudioManager::PlayIfLive("wrong");
+        ShowPlashka();
+        answers.ShowLook(slot, AnswerBoard::Look::Wrong);
+        if (gm)
+            gm->VibroMedium();
+        fillRedColor();
+    }
+    if (Params::playerAnswered && Params::tournamentBotAnswered)
+        NextRound();
+}
+
+void TournamentAnswerManager::ShowPlashka() {
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->CanvasBlock();
+    answers.ShowVerdict(Params::guess ? AnswerBoard::Verdict::Right : AnswerBoard::Verdict::Wrong, *this);
+}
+
+void TournamentAnswerManager::NextRound() {
+    // The tap, the opponent and the clock may each end the question; only
+    // the first of them does.
+    if (_endedQuestion == Params::tournamentQuestion)
+        return;
+    _endedQuestion = Params::tournamentQuestion;
+    if (Params::tournamentQuestion >= 6)
+        StartSequence(ShowResults());
+    else
+        StartSequence(NextQuestionCor());
+}
+
+void TournamentAnswerManager::Idle() {
+    gameScreenAnim->SetTrigger("idle");
+    plashkaAnim->SetTrigger("idle");
+    imageAnim->SetTrigger("idle");
+}
+
+Sequence TournamentAnswerManager::NextQuestionCor() {
+    co_await Wait(PauseAfterQuestion);
+    RestoreAll();
+    Idle();
+    fillReturnColor();
+    Params::playerAnswered = false;
+    Params::tournamentBotAnswered = false;
+    int q = Params::tournamentQuestion;
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->StartQuestion(q + 1);
+}
+
+Sequence TournamentAnswerManager::ShowResults() {
+    co_await Wait(PauseAfterQuestion);
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->CanvasUnBlock();
+    Idle();
+    Params::playerAnswered = false;
+    Params::tournamentBotAnswered = false;
+    if (tournamentManager)
+        tournamentManager->ShowResultScreen();
+}
+
+void TournamentAnswerManager::RestoreAll() {
+    answers.Restore();
+    hints.Restore();
+}
+
+void TournamentAnswerManager::FillProgressBarBg() {
+    StartSequence(ScoreBars::FillBoth(progressBarBg, progressBar, ScoreBars::Target(Params::tournamentPlayerScore)));
+}
+
+void TournamentAnswerManager::FillProgressBar() {
+    StartSequence(ScoreBars::Fill(progressBar, ScoreBars::Target(Params::tournamentPlayerScore)));
+}
+
+void TournamentAnswerManager::fillRedColor() { progressBar->color = redColor; }
+
+void TournamentAnswerManager::fillReturnColor() {
+    progressBar->color = greenColor;
+    progressBarBot->color = greenColor;
+}
+
+// ---- Hints ----
+
+void TournamentAnswerManager::CheckHintsTournament() { hints.CheckHints(); }
+
+void TournamentAnswerManager::HintFifty() {
+    if (hints.HintFifty(Params::correctTournamentAnswer, answers))
+        CheckHintsTournament();
+}
+
+void TournamentAnswerManager::UseJoe() { hints.UseJoe(Params::currentMode, Params::correctTournamentAnswer, answers); }
+
+void TournamentAnswerManager::CheckJoeLevelPlayers() { CheckJoeLevel(PrefKeys::ExpertPlayers); }
+void TournamentAnswerManager::CheckJoeLevelClubs() { CheckJoeLevel(PrefKeys::ExpertClubs); }
+void TournamentAnswerManager::CheckJoeLevelPuzzle() { CheckJoeLevel(PrefKeys::ExpertPuzzle); }
+void TournamentAnswerManager::CheckJoeLevelChampionat() { CheckJoeLevel(PrefKeys::ExpertStadium); }
+
+void TournamentAnswerManager::CheckJoeLevel(std::string_view expertKey) {
+    hints.CheckJoeLevel(expertKey, Params::correctTournamentAnswer, answers);
+}
+
+// ---- Keys ----
+
+bool TournamentAnswerManager::OnKey(Key key) {
+    Object* target = nullptr;
+    if (int slot = AnswerBoard::SlotOfKey(key); slot >= 0)
+        target = answers.slots[size_t(slot)].obj;
+    else if (key == Key::H)
+        target = hints.hintObj;
+    else if (key == Key::E)
+        target = hints.joeObj;
+    // As a finger would: only a shown, enabled button on an unblocked screen.
+    if (!target || !Input::WhyNotTappable(target).empty())
+        return false;
+    Input::Activate(target);
+    return true;
+}
+
+}  // namespace tl

@@ -1,0 +1,385 @@
+#include "modes/tournament/TournamentManager.h"
+
+#include <array>
+
+#include "core/Params.h"
+#include "core/PrefKeys.h"
+#include "data/CsvParser.h"
+#include "menu/MenuManager.h"
+#include "modes/tournament/TournamentAnswerManager.h"
+#include "modes/tournament/TournamentQuestionManager.h"
+#include "online/PostToLeaderboard.h"
+#include "online/UILeaderboardItem.h"
+#include "platform/Backend.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Settings.h"
+#include "shell/AudioManager.h"
+
+namespace tl {
+
+TL_CONTROLLER(TournamentManager)
+
+namespace {
+
+// What each of the five rounds shows: the captions around the field's size,
+// whether the field counts down to half, and the place of a lost match.
+struct Round {
+    std::string_view caption_1, caption_2;  // keys; a single space stays as it is
+    bool countsDown;
+    int placeFrom, placeTo;  // a draw in [from, to)
+    std::string_view place;  // or this text
+    bool raisesTask;         // a loss this far still counts for the task
+};
+
+constexpr std::array<Round, 5> Rounds = {{
+    {"key_tournament", "key_players", false, 17, 30, {}, false},
+    {"key_left", " ", true, 9, 15, {}, false},
+    {"key_left", " ", true, 5, 8, {}, false},
+    {"key_left", " ", true, 3, 4, {}, true},
+    {"key_final", "key_final", true, 0, 0, "2", true},
+}};
+
+const Round& RoundOf(int round) {
+    if (round < 1 || round > int(Rounds.size())) {
+        Log::WarningOnce("Tournament: no round " + std::to_string(round));
+        return Rounds[round < 1 ? 0 : Rounds.size() - 1];
+    }
+    return Rounds[size_t(round - 1)];
+}
+
+void SetCaption(Text* label, std::string_view key) {
+    if (key == " ") {
+        label->key.clear();
+        label->text = " ";
+    } else {
+        label->SetKey(std::string(key));
+    }
+}
+
+// Shows a screen and plays its entrance.
+void Open(Object* screen) {
+    Show(screen);
+    if (screen)
+        if (auto* anim = screen->Get<Animator>())
+            anim->SetTrigger("show");
+}
+
+void SetShown(Object* o, bool shown) {
+    if (o)
+        o->SetActive(shown);
+}
+
+}  // namespace
+
+std::string TournamentManager::DrawPlace(int round) {
+    const Round& r = RoundOf(round);
+    if (!r.place.empty())
+        return std::string(r.place);
+    return std::to_string(Random::Range(r.placeFrom, r.placeTo));
+}
+
+std::string TournamentManager::ConnectivityUrl() {
+    std::string url = Settings::Get("connectivity_url");
+    if (!url.empty())
+        return url;
+    std::string base = Backend::Get().BaseUrl();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base.empty() ? std::string() : base + "/health";
+}
+
+Picture TournamentManager::PlayerFlag() {
+    std::string code = Prefs::GetString(PrefKeys::CountryCode);
+    Picture flag = UILeaderboardItem::FlagOf(code);
+    if (code.empty() || !Resources::LocatePicture(flag.path))
+        return {"flags/0"};
+    return flag;
+}
+
+void TournamentManager::OnCreate() {
+    Bind(loadingScreen, "loadingScreen");
+    Bind(playerCountScreen, "playerCountScreen");
+    Bind(versusScreen, "versusScreen");
+    Bind(gameScreen, "gameScreen");
+    Bind(resultScreen, "resultScreen");
+    Bind(winTournamentScreen, "winTournamentScreen");
+    Bind(noInternet, "noInternet");
+    Bind(gameScreenAnim, "gameScreenAnim");
+    Bind(playerCountText, "playerCountText");
+    Bind(text_1, "text_1");
+    Bind(text_2, "text_2");
+    Bind(playerName_1, "playerName_1");
+    Bind(playerName_2, "playerName_2");
+    Bind(playerFlag_1, "playerFlag_1");
+    Bind(playerFlag_2, "playerFlag_2");
+    Bind(winText, "winText");
+    Bind(loseText, "loseText");
+    Bind(drawText, "drawText");
+    Bind(leaveText, "leaveText");
+    Bind(placeText, "placeText");
+    Bind(countObj, "countObj");
+    Bind(countText, "countText");
+    Bind(backButton, "backButton");
+    Bind(waitObj, "waitObj");
+    Bind(winFx, "winFx");
+    Bind(loseFx, "loseFx");
+    Bind(rewardFx, "rewardFx");
+    Bind(winButton, "winButton");
+    Bind(retryButton, "retryButton");
+    Bind(menuButton, "menuButton");
+    Bind(versusRoundText, "versusRoundText");
+    Bind(resultPlayerFlag, "resultPlayerFlag");
+    Bind(resultBotFlag, "resultBotFlag");
+    Bind(resultScoreText, "resultScoreText");
+    Field("index", index);
+
+    TL_HANDLER(ShowLoading);
+    TL_HANDLER(ShowPlayerCountScreen);
+    TL_HANDLER(ShowVersusScreen);
+    TL_HANDLER(ShowGameScreen);
+    TL_HANDLER(ShowResultScreen);
+    TL_HANDLER(NextTournamentRoud);
+    TL_HANDLER(AddTournamentReward);
+    TL_HANDLER(SetTaskProgress);
+    TL_HANDLER(StartCountDown);
+    TL_HANDLER(StopCountDown);
+    TL_HANDLER(TryAgain);
+    TL_HANDLER(BackToMenu);
+
+    LoadOpponents(Setting("Opponents", "tables/opponents"));
+    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+}
+
+void TournamentManager::OnStart() { tournamentQuestionManager = Find<TournamentQuestionManager>(); }
+
+void TournamentManager::LoadOpponents(std::string_view resource) {
+    botNames.clear();
+    botFlags.clear();
+    std::optional<std::string> text = Resources::LoadText(resource);
+    if (!text)
+        return;
+    CsvRows rows = CsvParser::Parse(*text);
+    // Columns: id, name, code (the flag's code, lower case).
+    for (size_t r = 1; r < rows.size(); ++r) {
+        if (rows[r].size() < 3) {
+            Log::WarningOnce("Tournament: opponents row " + std::to_string(r) + " has too few cells");
+            continue;
+        }
+        botNames.push_back(rows[r][1]);
+        botFlags.push_back(Picture{"flags/" + rows[r][2]});
+    }
+}
+
+// ---- The screens of a round ----
+
+void TournamentManager::ShowLoading() {
+    Hide(noInternet);
+    Open(loadingScreen);
+    checkInternetConnection([this](bool connected) {
+        if (connected) {
+            Invoke(&TournamentManager::ShowPlayerCountScreen, 3.0);
+        } else {
+            // The flow stops here until the player tries again or leaves.
+            Open(noInternet);
+        }
+    });
+}
+
+void TournamentManager::checkInternetConnection(std::function<void(bool connected)> callback) {
+    int check = ++_check;
+    Handle<TournamentManager> self(this, Life());
+    std::string url = ConnectivityUrl();
+    if (url.empty()) {
+        Log::Warning("Tournament: no address to check the connection with");
+        callback(false);
+        return;
+    }
+    Backend::Get().Get(url, [self, check, callback = std::move(callback)](const WebReply& reply) {
+        // A screen rebuilt meanwhile, or a check asked again, takes no answer.
+        if (!self || self->_check != check)
+            return;
+        if (!reply.ok)
+            Log::Info("Tournament: no connection (" + reply.error + ")");
+        callback(reply.ok);
+    });
+}
+
+void TournamentManager::TryAgain() {
+    if (!Visible(noInternet))
+        return;
+    ShowLoading();
+}
+
+void TournamentManager::BackToMenu() {
+    if (auto* menu = Find<MenuManager>())
+        menu->BackFromTournament();
+}
+
+void TournamentManager::ShowPlayerCountScreen() {
+    Hide(loadingScreen);
+    Open(playerCountScreen);
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->CanvasBlock();
+    playerCountText->text = std::to_string(Params::tournamentPlayerCount);
+    const Round& round = RoundOf(Params::tournamentRound);
+    SetCaption(text_1, round.caption_1);
+    SetCaption(text_2, round.caption_2);
+    if (Params::tournamentRound != 1)
+        StartCountDown();
+    AudioManager::PlayIfLive("whistle");
+    Invoke(&TournamentManager::ShowVersusScreen, 4.0);
+}
+
+void TournamentManager::StartCountDown() {
+    countDown.Stop();
+    countDown = StartSequence(CountDown());
+}
+
+void TournamentManager::StopCountDown() { countDown.Stop(); }
+
+Sequence TournamentManager::CountDown() {
+    int end = Params::tournamentPlayerCount / 2;
+    int x = Params::tournamentPlayerCount;
+    co_await Wait(1.0);
+    for (;;) {
+        if (end >= x) {
+            // The field is halved only when the number has arrived.
+            Params::tournamentPlayerCount /= 2;
+            Log::Info("COUNT " + std::to_string(Params::tournamentPlayerCount));
+            co_return;
+        }
+        x -= 1;
+        playerCountText->text = std::to_string(x);
+        co_await Wait(0.01);
+    }
+}
+
+void TournamentManager::ShowVersusScreen() {
+    Hide(playerCountScreen);
+    Open(versusScreen);
+    int count = int(std::min(botNames.size(), botFlags.size()));
+    // A new opponent every round; the same one may come again.
+    index = count > 0 ? Random::Range(0, count) : 0;
+    std::string name = index < count ? botNames[size_t(index)] : std::string();
+    playerName_2->key.clear();
+    playerName_2->text = name;
+    Params::tournamentBotName = name;
+    playerFlag_1->picture = PlayerFlag();
+    playerFlag_2->picture = index < count ? botFlags[size_t(index)] : Picture{"flags/0"};
+    Params::tournamentBotFlag = index;
+    if (Params::tournamentRound == 5) {
+        versusRoundText->SetKey("key_final");
+    } else {
+        versusRoundText->key.clear();
+        versusRoundText->text = Localization::Get("key_tournament_round") + " " + std::to_string(Params::tournamentRound);
+    }
+    Invoke(&TournamentManager::ShowGameScreen, 5.0);
+}
+
+void TournamentManager::ShowGameScreen() {
+    Hide(versusScreen);
+    Show(gameScreen);
+    if (gameScreenAnim)
+        gameScreenAnim->SetTrigger("show");
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->StartQuestion_1();
+    if (auto* answers = Find<TournamentAnswerManager>())
+        answers->CheckHintsTournament();
+}
+
+// ---- The match's end ----
+
+void TournamentManager::ShowResultScreen() {
+    Hide(gameScreen);
+    Open(resultScreen);
+    float p = Params::tournamentPlayerScore;
+    float b = float(Params::tournamentBotScore);
+    bool won = p > b, lost = p < b;
+    SetShown(winText, won);
+    SetShown(winFx, won);
+    SetShown(loseText, lost);
+    SetShown(loseFx, lost);
+    SetShown(drawText, !won && !lost);
+    SetShown(leaveText, lost);
+    SetShown(placeText, lost);
+    SetShown(countObj, lost);
+    SetShown(backButton, lost);
+    SetShown(waitObj, !lost);
+    resultScoreText->text = std::to_string(int(p)) + " : " + std::to_string(Params::tournamentBotScore);
+    resultPlayerFlag->picture = PlayerFlag();
+    resultBotFlag->picture = playerFlag_2->picture;
+    if (won)
+        AudioManager::PlayIfLive("goal_2");
+    if (lost) {
+        AudioManager::PlayIfLive("lose");
+        Params::isTournamentWin = false;
+        countText->text = DrawPlace(Params::tournamentRound);
+        if (Params::tournamentRound == 4 || Params::tournamentRound == 5)
+            SetTaskProgress();
+    } else {
+        // A draw goes through like a win.
+        Params::isTournamentWin = true;
+        Invoke(&TournamentManager::NextTournamentRoud, 5.0);
+    }
+}
+
+void TournamentManager::NextTournamentRoud() {
+    if (Params::tournamentRound == 5) {
+        Open(winTournamentScreen);
+        Params::isTournamentEnd = true;
+        AudioManager::PlayIfLive("firework");
+        AudioManager::PlayIfLive("goal_3");
+        // Everything the final earns is stored now; only the coins' arrival
+        // on the screen waits, so leaving in between loses nothing.
+        int wins = Prefs::GetInt(PrefKeys::TournamentWins, 0) + 1;
+        Prefs::SetInt(PrefKeys::TournamentWins, wins);
+        if (auto* post = Find<PostToLeaderboard>())
+            post->PostValueOnLeaderboardTournament(wins, false);
+        SetTaskProgress();
+        Params::money += TournamentReward;
+        Prefs::SetInt(PrefKeys::Money, Params::money);
+        Invoke(&TournamentManager::AddTournamentReward, 2.0);
+        return;
+    }
+    Hide(resultScreen);
+    Params::tournamentBotScore = 0;
+    Params::tournamentPlayerScore = 0;
+    Params::tournamentRound += 1;
+    SceneManager::Load("Main");
+}
+
+void TournamentManager::AddTournamentReward() {
+    // The prize was stored with the win; here it arrives on the screen.
+    AudioManager::PlayIfLive("coins");
+    Open(rewardFx);
+}
+
+void TournamentManager::SetTaskProgress() {
+    int progress = Prefs::GetInt(PrefKeys::ProgressTask_2, 0) + 1;
+    Prefs::SetInt(PrefKeys::ProgressTask_2, progress);
+    Params::progressTask_2 = progress;
+}
+
+bool TournamentManager::OnKey(Key key) {
+    if (key != Key::Escape && key != Key::Enter)
+        return false;
+    // Esc leaves where a way back shows; Enter takes the main button.
+    Object* target = nullptr;
+    if (Visible(noInternet))
+        target = key == Key::Escape ? menuButton : retryButton;
+    else if (Visible(winTournamentScreen))
+        target = winButton;
+    else if (Visible(backButton))
+        target = backButton;
+    if (!target || !Input::WhyNotTappable(target).empty())
+        return false;
+    Input::Activate(target);
+    return true;
+}
+
+}  // namespace tl

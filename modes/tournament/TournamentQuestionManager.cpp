@@ -1,0 +1,134 @@
+#include "modes/tournament/TournamentQuestionManager.h"
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "modes/questions/QuestionKinds.h"
+#include "modes/tournament/Timer.h"
+#include "modes/tournament/TournamentBotManager.h"
+#include "modes/tournament/TournamentManager.h"
+#include "platform/Localization.h"
+#include "platform/Scene.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+
+namespace tl {
+
+TL_CONTROLLER(TournamentQuestionManager)
+
+void TournamentQuestionManager::OnCreate() {
+    Bind(gameScreenAnim, "gameScreenAnim");
+    Bind(botName, "botName");
+    Bind(playerFlag, "playerFlag");
+    Bind(botFlag, "botFlag");
+    Bind(questionText, "questionText");
+    Bind(questionText2, "questionText2");
+    Bind(questionText2Obj, "questionText2Obj");
+    Bind(roundText, "roundText");
+    Bind(answer_1, "answer_1");
+    Bind(answer_2, "answer_2");
+    Bind(answer_3, "answer_3");
+    Bind(answer_4, "answer_4");
+    Bind(questionImage, "questionImage");
+    Bind(canvasUI, "canvasUI");
+    Bind(joeObj, "joeObj");
+    Bind(hintObj, "hintObj");
+    _hintCheck.joeObj = joeObj;
+    _hintCheck.hintObj = hintObj;
+    Field("index1", index1);
+    Field("index2", index2);
+    Field("index3", index3);
+    Field("index4", index4);
+    Field("max", max);
+    TL_HANDLER(StartQuestion_1);
+    TL_HANDLER(StartQuestion_2);
+    TL_HANDLER(StartQuestion_3);
+    TL_HANDLER(StartQuestion_4);
+    TL_HANDLER(StartQuestion_5);
+    TL_HANDLER(StartQuestion_6);
+    TL_HANDLER(StartTimer);
+    TL_HANDLER(CheckMoneyForHints);
+    TL_HANDLER(CanvasBlock);
+    TL_HANDLER(CanvasUnBlock);
+    // A question of a given kind on the screen, for tests and screenshots.
+    Operation("Prepare", [this](std::string_view arg) { Prepare(std::atoi(std::string(arg).c_str())); });
+}
+
+void TournamentQuestionManager::OnStart() {
+    timer = Find<Timer>();
+    tournamentBotManager = Find<TournamentBotManager>();
+    tournamentManager = Find<TournamentManager>();
+    gameManager = Find<GameManager>();
+}
+
+void TournamentQuestionManager::StartQuestion(int number) {
+    if (number < 1 || number > int(Kinds.size())) {
+        Log::Warning("Tournament: no question " + std::to_string(number));
+        return;
+    }
+    gameScreenAnim->SetTrigger("show");
+    Params::tournamentQuestion = number;
+    CheckMoneyForHints();
+    if (number == 1) {
+        botName->key.clear();
+        botName->text = Params::tournamentBotName;
+        playerFlag->picture = TournamentManager::PlayerFlag();
+        const auto* flags = tournamentManager ? &tournamentManager->botFlags : nullptr;
+        if (flags && Params::tournamentBotFlag >= 0 && size_t(Params::tournamentBotFlag) < flags->size())
+            botFlag->picture = (*flags)[size_t(Params::tournamentBotFlag)];
+    }
+    int kind = Kinds[size_t(number - 1)];
+    if (const QuestionKind* k = FindKind(kind))
+        questionText->SetKey(std::string(k->questionKey));
+    roundText->key.clear();
+    roundText->text = Localization::Get("key_question") + " " + std::to_string(number);
+    Prepare(kind);
+    // The answers stay blocked (by the verdict, or by the count screen) until then.
+    _startTimer.Cancel();
+    _startTimer = Invoke(&TournamentQuestionManager::StartTimer, WaitBeforeCountdown);
+}
+
+void TournamentQuestionManager::Prepare(int kind) {
+    Params::currentMode = kind;
+    std::optional<Question> q = DrawQuestion(kind, _draw, gameManager);
+    if (!q)
+        return;
+    index1 = _draw.index[0];
+    index2 = _draw.index[1];
+    index3 = _draw.index[2];
+    index4 = _draw.index[3];
+    numbers = _draw.numbers;
+    max = _draw.max;
+    std::array<Text*, 4> texts = AnswerTexts();
+    for (size_t s = 0; s < texts.size(); ++s) {
+        texts[s]->key.clear();
+        texts[s]->text = q->answers[s];
+    }
+    questionImage->picture = q->picture;
+    Params::correctTournamentAnswer = q->correctSlot;
+    // Only the award questions use the year line; the screen is built anew
+    // for every round, so it is never hidden again.
+    if (!q->year.empty()) {
+        Show(questionText2Obj);
+        questionText2->key.clear();
+        questionText2->text = q->year;
+    }
+}
+
+void TournamentQuestionManager::StartTimer() {
+    if (timer) {
+        timer->ResetTimer();
+        timer->StartTimer();
+    }
+    if (tournamentBotManager)
+        tournamentBotManager->BotChooseAnswer();
+    CanvasUnBlock();
+}
+
+void TournamentQuestionManager::CheckMoneyForHints() { _hintCheck.CheckMoneyForHints(); }
+
+void TournamentQuestionManager::CanvasBlock() { canvasUI->blocksInput = true; }
+void TournamentQuestionManager::CanvasUnBlock() { canvasUI->blocksInput = false; }
+
+}  // namespace tl
