@@ -53,7 +53,8 @@ void TournamentAnswerManager::OnCreate() {
     TL_HANDLER(CheckJoeLevelPuzzle);
     TL_HANDLER(CheckJoeLevelChampionat);
 
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    Bind(gameScreen, "gameScreen");
+    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
 }
 
 void TournamentAnswerManager::OnStart() {
@@ -190,7 +191,7 @@ void TournamentAnswerManager::CheckJoeLevel(std::string_view expertKey) {
 
 // ---- Keys ----
 
-bool TournamentAnswerManager::OnKey(Key key) {
+void TournamentAnswerManager::OnKey(Key key) {
     Object* target = nullptr;
     if (int slot = AnswerBoard::SlotOfKey(key); slot >= 0)
         target = answers.slots[size_t(slot)].obj;
@@ -198,11 +199,9 @@ bool TournamentAnswerManager::OnKey(Key key) {
         target = hints.hintObj;
     else if (key == Key::E)
         target = hints.joeObj;
-    // As a finger would: only a shown, enabled button on an unblocked screen.
-    if (!target || !Input::WhyNotTappable(target).empty())
-        return false;
-    Input::Activate(target);
-    return true;
+    // As a finger would: only a shown, enabled button.
+    if (target && Input::WhyNotTappable(target).empty())
+        Input::Activate(target);
 }
 
 }  // namespace tl

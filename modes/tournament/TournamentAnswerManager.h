@@ -25,6 +25,7 @@ public:
     Timer* timer = nullptr;
     int chooseAnswer = 0;
 
+    Object* gameScreen = nullptr;
     Animator* gameScreenAnim = nullptr;
     Animator* plashkaAnim = nullptr;
     Animator* imageAnim = nullptr;
@@ -74,7 +75,7 @@ private:
     Sequence ShowResults();
     void Idle();
     void CheckJoeLevel(std::string_view expertKey);
-    bool OnKey(Key key);
+    void OnKey(Key key);
     int _endedQuestion = 0;  // the last question NextRound ended
 };
 

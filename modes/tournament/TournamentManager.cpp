@@ -13,6 +13,7 @@
 #include "platform/Backend.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
@@ -152,7 +153,10 @@ void TournamentManager::OnCreate() {
     TL_HANDLER(BackToMenu);
 
     LoadOpponents(Setting("Opponents", "tables/opponents"));
-    Input::AddKeyHandler(Life(), [this](Key key) { return OnKey(key); });
+    // Esc leaves where a way back shows; Enter takes the main button.
+    Modal::Attach(noInternet, {.back = menuButton, .ok = retryButton});
+    Input::TakeKeys(resultScreen, {.back = backButton});
+    Input::TakeKeys(winTournamentScreen, {.back = winButton, .ok = winButton});
 }
 
 void TournamentManager::OnStart() { tournamentQuestionManager = Find<TournamentQuestionManager>(); }
@@ -286,6 +290,10 @@ void TournamentManager::ShowGameScreen() {
     Show(gameScreen);
     if (gameScreenAnim)
         gameScreenAnim->SetTrigger("show");
+    // A match starts with neither side answered, also after a tournament
+    // left in the middle of a question.
+    Params::playerAnswered = false;
+    Params::tournamentBotAnswered = false;
     if (tournamentQuestionManager)
         tournamentQuestionManager->StartQuestion_1();
     if (auto* answers = Find<TournamentAnswerManager>())
@@ -330,6 +338,7 @@ void TournamentManager::ShowResultScreen() {
 
 void TournamentManager::NextTournamentRoud() {
     if (Params::tournamentRound == 5) {
+        Hide(resultScreen);
         Open(winTournamentScreen);
         Params::isTournamentEnd = true;
         AudioManager::PlayIfLive("firework");
@@ -363,23 +372,6 @@ void TournamentManager::SetTaskProgress() {
     int progress = Prefs::GetInt(PrefKeys::ProgressTask_2, 0) + 1;
     Prefs::SetInt(PrefKeys::ProgressTask_2, progress);
     Params::progressTask_2 = progress;
-}
-
-bool TournamentManager::OnKey(Key key) {
-    if (key != Key::Escape && key != Key::Enter)
-        return false;
-    // Esc leaves where a way back shows; Enter takes the main button.
-    Object* target = nullptr;
-    if (Visible(noInternet))
-        target = key == Key::Escape ? menuButton : retryButton;
-    else if (Visible(winTournamentScreen))
-        target = winButton;
-    else if (Visible(backButton))
-        target = backButton;
-    if (!target || !Input::WhyNotTappable(target).empty())
-        return false;
-    Input::Activate(target);
-    return true;
 }
 
 }  // namespace tl

@@ -106,7 +106,6 @@ protected:
 private:
     Sequence CountDown();
     void LoadOpponents(std::string_view resource);
-    bool OnKey(Key key);
     SequenceHandle countDown;
     int _check = 0;  // the connection check whose answer still counts
 };

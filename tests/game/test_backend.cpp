@@ -18,6 +18,7 @@
 #include "platform/MainThreadQueue.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
+#include "tests/game/LoopbackPort.h"
 
 namespace fs = std::filesystem;
 using namespace tl;
@@ -57,30 +58,7 @@ WebReply GetAndWait(IBackend& backend, std::string url) {
     return got.value_or(WebReply{});
 }
 
-struct Listener {
-    int fd = -1, port = 0;
-    explicit Listener(bool listening) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        if (listening)
-            ::listen(fd, 4);  // accepted by the kernel, never answered
-        else
-            Close();
-    }
-    void Close() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    ~Listener() { Close(); }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
-};
+using Listener = testing_net::LoopbackPort;
 
 class backend : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "tests/game/SourceFiles.h"
+#include "tests/game/VirtualTime.h"
 #include "platform/Scheduler.h"
 
 namespace tl {
@@ -60,13 +61,7 @@ protected:
         Params::ResetToInitial();
         Prefs::DeleteAll();
     }
-    // Virtual time in frames of 1/60 s.
-    void Run(double seconds) {
-        for (int i = 0, n = int(seconds * 60 + 0.5); i < n; ++i) {
-            GameClock::BeginFrame(1.0 / 60);
-            Scheduler::RunDue();
-        }
-    }
+    static void Run(double seconds) { testing_time::RunFrames(seconds); }
     Image* Img(int slot) const {
         return classic->answers.slots[size_t(slot)].img;
     }

@@ -33,6 +33,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
 #include "server/Server.h"
+#include "tests/game/LoopbackPort.h"
 
 namespace fs = std::filesystem;
 using namespace tl;
@@ -51,34 +52,11 @@ object Canvas
 )";
 
 // A port on which nothing listens.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+int ClosedPort() { return tl::testing_net::LoopbackPort(false).port; }
 
 // A server that takes connections and never answers: listen, never accept.
-struct SilentPort {
-    int fd = -1;
-    int port = 0;
-    SilentPort() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd, 16);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-    }
-    ~SilentPort() { ::close(fd); }
+struct SilentPort : tl::testing_net::LoopbackPort {
+    SilentPort() : LoopbackPort(true) {}
 };
 
 int CountLog(std::string_view text) {
