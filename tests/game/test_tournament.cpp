@@ -271,6 +271,14 @@ TEST_F(Tournament, ARightTapScoresTheSecondsLeftPlusTen) {
     EXPECT_TRUE(Blocked());
     EXPECT_TRUE(am->answers.plashka->ActiveSelf());
     EXPECT_EQ(am->answers.plashkaText->key, "key_correct");
+    // The verdict's effect goes into this screen's own picture.
+    Object* photo = am->answers.photoAnim->GetObject();
+    ASSERT_EQ(photo->name, "Photo");
+    ASSERT_EQ(photo->Parent()->name, "TournamentGame");
+    int effects = 0;
+    for (auto& child : photo->Children())
+        effects += child->name == "FxCorrect";
+    EXPECT_EQ(effects, 1);
     // The light bar runs to 17/120 first, the main one follows.
     Run(0.3);
     EXPECT_NEAR(am->progressBarBg->fillAmount, 17.0f / 120, 0.011f);
