@@ -6,6 +6,7 @@
 #include "online/MistakeReports.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Analytics.h"
+#include "platform/EmbeddedBackend.h"
 #include "platform/Modal.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -85,6 +86,7 @@ void PlayFabManager::OnCreate() {
     TL_BIND(loadingLeaderboard);
     TL_BIND(unavailableLeaderboard);
     TL_BIND(valueHead);
+    TL_BIND(localNote);
     defaultAvatar = Picture{Setting("defaultAvatar", "flags/0")};
     TL_FIELD(playerID);
     TL_FIELD(_initLoginStarted);
@@ -347,7 +349,16 @@ void PlayFabManager::AskLeaderboard(std::string_view statistic) {
     leaderboardPanel->Show();
     loadingLeaderboard->Show();
     unavailableLeaderboard->Hide();
-    valueHead->SetKey(statistic == LEADERBOARD_STRING ? "key_leaderboard_balls" : "key_leaderboard_wins");
+    const bool classic = statistic == LEADERBOARD_STRING;
+    valueHead->SetKey(classic ? "key_leaderboard_balls" : "key_leaderboard_wins");
+    // The tab shown is lit, the other one dimmed.
+    for (size_t i = 0; i < loginItems.size() && i < 2; ++i)
+        if (auto* tab = loginItems[i]->GetObject()->Get<Image>()) {
+            const bool selected = (i == 0) == classic;
+            tab->picture = {selected ? "ui/btn_green" : "ui/btn_blue"};
+            tab->color = Color::White(selected ? 1.0f : 0.55f);
+        }
+    localNote->SetActive(EmbeddedBackend::Running());
     Json request = {{"StatisticName", statistic},
                     {"StartPosition", 0},
                     {"MaxResultsCount", LeaderboardSize},
@@ -387,10 +398,9 @@ void PlayFabManager::FillLeaderboard(const Json& entries) {
         lstLeader[shown]->AssignValues(code, position + 1, name, std::to_string(value), own);
         ++shown;
     }
-    for (size_t k = shown; k < lstLeader.size(); ++k) {
-        lstLeader[k]->AssignValues("0", int(k) + 1, std::string(CONTESTANT), "0", false);
-        lstLeader[k]->countryFlag->picture = defaultAvatar;
-    }
+    // Ranks nobody holds yet stay empty.
+    for (size_t k = shown; k < lstLeader.size(); ++k)
+        lstLeader[k]->AssignEmpty(int(k) + 1);
     loadingLeaderboard->Hide();
 }
 

@@ -40,15 +40,34 @@ Picture UILeaderboardItem::FlagOf(std::string_view countryCode) {
     return {path};
 }
 
+namespace {
+// Light on the row's dark glass, navy on the own row's gold.
+const Color Navy{0.055f, 0.118f, 0.271f, 1};
+const Color Gold{1.0f, 0.827f, 0.302f, 1};  // #FFD34D
+}  // namespace
+
 void UILeaderboardItem::AssignValues(const std::string& countryCode, int rank, const std::string& name,
                                      const std::string& score, bool isPlayer) {
     GetObject()->Show();
     countryFlag->picture = FlagOf(countryCode);
+    countryFlag->color = Color::White();
     if (rank > 0)
         txtRank->text = std::to_string(rank);
     txtName->text = name;
     txtScore->text = score;
     bgImage->SetActive(isPlayer);
+    for (Text* t : {txtRank, txtName, txtScore}) {
+        t->shadow = !isPlayer;
+        t->color = isPlayer ? Navy : Color::White();
+    }
+    if (!isPlayer)
+        txtScore->color = Gold;
+}
+
+void UILeaderboardItem::AssignEmpty(int rank) {
+    AssignValues("0", rank, "", "", false);
+    countryFlag->color = Color::White(0);
+    txtRank->color = Color::White(0.35f);
 }
 
 }  // namespace tl

@@ -547,9 +547,10 @@ TEST_F(online, BothLeaderboardsFillTheRowsAndMarkTheOwnOne) {
                 EXPECT_EQ(rows[i]->txtName->text, b.names[i]);
                 EXPECT_EQ(rows[i]->txtScore->text, b.values[i]);
             } else {
-                EXPECT_EQ(rows[i]->txtName->text, "Player");
-                EXPECT_EQ(rows[i]->txtScore->text, "0");
-                EXPECT_EQ(rows[i]->countryFlag->picture, PlayFab().defaultAvatar);
+                // A rank nobody holds shows its number and nothing else.
+                EXPECT_EQ(rows[i]->txtName->text, "");
+                EXPECT_EQ(rows[i]->txtScore->text, "");
+                EXPECT_EQ(rows[i]->countryFlag->color.a, 0);
             }
         }
         EXPECT_EQ(rows[size_t(b.ownRow)]->countryFlag->picture.path, "flags/de");
