@@ -17,15 +17,19 @@ void StartOnline(const std::string& dataDir) {
     // An older save kept the password with the preferences: move it.
     if (Prefs::HasKey(PrefKeys::Password)) {
         std::string old = Prefs::GetString(PrefKeys::Password);
-        if (SecretStore::Get().Set(PrefKeys::Password, old).Ok()) {
+        if (SecretStore::Get().Set(PrefKeys::Password, old).HasValue()) {
             Prefs::DeleteKey(PrefKeys::Password);
             Prefs::Save();
             Log::Info("Secrets: password moved out of the preferences");
         }
     }
     std::string url = Settings::Get("backend_url");
-    if (url.empty())
-        url = EmbeddedBackend::Start(dataDir);
+    if (url.empty()) {
+        if (auto local = EmbeddedBackend::Start(dataDir))
+            url = *local;
+        else
+            Log::Error("Backend: the local server did not start: " + local.Error().message + "; playing offline");
+    }
     if (url.empty()) {
         Backend::Set(nullptr);
         return;

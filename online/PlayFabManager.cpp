@@ -70,8 +70,8 @@ std::string StoredPassword() {
 }
 
 void StorePassword(const std::string& password) {
-    if (auto stored = SecretStore::Get().Set(PrefKeys::Password, password); !stored.Ok())
-        Log::Error("Secrets: " + stored.Err().message);
+    if (auto stored = SecretStore::Get().Set(PrefKeys::Password, password); !stored.HasValue())
+        Log::Error("Secrets: " + stored.Error().message);
 }
 
 }  // namespace

@@ -392,8 +392,8 @@ int App::Run(const AppOptions& options) {
     if (!options.language.empty())
         Device::SetLanguage(options.language);
 
-    if (auto opened = Prefs::Open(s.dataDir + "/prefs.db"); !opened.Ok())
-        Log::Error("Preferences: " + opened.Err().message);
+    if (auto opened = Prefs::Open(s.dataDir + "/prefs.db"); !opened.HasValue())
+        Log::Error("Preferences: " + opened.Error().message);
 
     if (!options.headless && !OpenWindow()) {
         CloseWindow();

@@ -45,7 +45,7 @@ std::string DesktopCountry() {
 
 }  // namespace
 
-std::string EmbeddedBackend::Start(const std::string& dataDir) {
+Expected<std::string> EmbeddedBackend::Start(const std::string& dataDir) {
 #ifdef TOUCHLINE_EMBEDDED_SERVER
     Stop();
     server::ServerOptions options;
@@ -57,19 +57,13 @@ std::string EmbeddedBackend::Start(const std::string& dataDir) {
     // One player: a few workers are plenty.
     options.workerThreads = 4;
     options.pendingConnections = 16;
-    std::string error;
-    TheServer() = server::Server::Start(options, &error);
-    if (!TheServer()) {
-        Log::Error("Backend: the local server did not start: " + error);
-        return "";
-    }
+    TL_TRY(TheServer(), server::Server::Start(options));
     int port = TheServer()->Port();
     Log::Info("Backend: local server on 127.0.0.1:" + std::to_string(port));
     return "http://127.0.0.1:" + std::to_string(port);
 #else
     (void)dataDir;
-    Log::Warning("Backend: no local server in this build; playing offline");
-    return "";
+    return Error{"no local server in this build"};
 #endif
 }
 

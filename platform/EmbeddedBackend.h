@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/Expected.h"
+
 namespace tl {
 
 // The game's own backend, run in-process: without a backend address the
@@ -9,8 +11,8 @@ namespace tl {
 class EmbeddedBackend {
 public:
     // Starts the server (when built in) and returns its base address
-    // ("http://127.0.0.1:PORT"); empty when it could not start (logged).
-    static std::string Start(const std::string& dataDir);
+    // ("http://127.0.0.1:PORT"), or why it could not.
+    static Expected<std::string> Start(const std::string& dataDir);
     static void Stop();
     static bool Running();
     static int Port();

@@ -80,8 +80,8 @@ struct DesktopNotifications::Worker {
 
     static void Show(const LocalNotification& n) {
         auto rc = RunCommand(ShowCommand(n));
-        if (!rc.Ok())
-            Log::Warning("Notifications: cannot show " + n.name + ": " + rc.Err().message);
+        if (!rc.HasValue())
+            Log::Warning("Notifications: cannot show " + n.name + ": " + rc.Error().message);
         else if (*rc != 0)
             Log::Warning("Notifications: notify-send failed for " + n.name + " (" + std::to_string(*rc) + ")");
         else
@@ -136,13 +136,13 @@ void DesktopNotifications::Schedule(const LocalNotification& notification) {
     double dueAt = WallClock::NowUnixSeconds() + notification.delaySeconds;
     _worker->Add([this, w, n = notification, dueAt] {
         auto rc = RunCommand(ScheduleCommand(n));
-        if (rc.Ok() && *rc == 0) {
+        if (rc.HasValue() && *rc == 0) {
             Log::Info("Notifications: " + n.name + " set for " + std::to_string(long(n.delaySeconds)) +
                       " s as timer " + UnitName(n.name) + ".timer");
             return;
         }
         Log::Info("Notifications: no user service manager (" +
-                  (rc.Ok() ? "systemd-run answered " + std::to_string(*rc) : rc.Err().message) +
+                  (rc.HasValue() ? "systemd-run answered " + std::to_string(*rc) : rc.Error().message) +
                   "): the game itself shows " + n.name + " when due, if it still runs then");
         std::lock_guard lock(w->mutex);
         w->kept.push_back({dueAt, n});
@@ -163,8 +163,8 @@ void DesktopNotifications::CancelAll() {
         }
         // Every timer of ours, also those a previous run of the game left.
         auto rc = RunCommand(CancelCommand({_prefix + "-*.timer"}));
-        if (!rc.Ok())
-            Log::Info("Notifications: cannot cancel timers: " + rc.Err().message);
+        if (!rc.HasValue())
+            Log::Info("Notifications: cannot cancel timers: " + rc.Error().message);
     });
 }
 

@@ -51,6 +51,7 @@ struct OpenFailure {
     int code = SQLITE_OK;
     std::string message;
 };
+using Opened = Expected<void, OpenFailure>;
 
 class Store {
 public:
@@ -59,39 +60,28 @@ public:
     // Opens `path` (":memory:" for a store in memory). An existing file is
     // first checked through a read-only connection, so that a damaged file is
     // moved aside exactly as it was found.
-    std::optional<OpenFailure> Open(const std::string& path, bool existing) {
+    Opened Open(const std::string& path, bool existing) {
         Close();
         bool inMemory = path == ":memory:";
         if (existing && !inMemory) {
-            if (auto f = Connect(path, SQLITE_OPEN_READONLY))
-                return f;
-            std::string check;
-            if (auto f = QueryText("PRAGMA quick_check", check))
-                return f;
+            TL_TRY(Connect(path, SQLITE_OPEN_READONLY));
+            TL_TRY(std::string check, QueryText("PRAGMA quick_check"));
             if (check != "ok")
                 return Fail(SQLITE_CORRUPT, "integrity check: " + check);
-            if (auto f = CheckSchema(/*mayCreate=*/false))
-                return f;
+            TL_TRY(CheckSchema(/*mayCreate=*/false));
             Close();
         }
-        if (auto f = Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
-            return f;
+        TL_TRY(Connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
         if (sqlite3_db_readonly(_db, "main") == 1)
             return Fail(SQLITE_READONLY, "the file cannot be written");
         if (!inMemory) {
-            std::string mode;
-            if (auto f = QueryText("PRAGMA journal_mode=WAL", mode))
-                return f;
+            TL_TRY(std::string mode, QueryText("PRAGMA journal_mode=WAL"));
             if (mode != "wal")
                 return Fail(SQLITE_CANTOPEN, "write-ahead log unavailable (" + mode + ")");
-            if (auto f = Exec("PRAGMA synchronous=NORMAL"))
-                return f;
+            TL_TRY(Exec("PRAGMA synchronous=NORMAL"));
         }
-        if (auto f = CheckSchema(/*mayCreate=*/true))
-            return f;
-        if (auto f = Prepare())
-            return f;
-        return std::nullopt;
+        TL_TRY(CheckSchema(/*mayCreate=*/true));
+        return Prepare();
     }
 
     void Close() {
@@ -149,7 +139,7 @@ public:
         return Done(_deleteAll, "delete all");
     }
 
-    Result<void> Checkpoint() {
+    Expected<void> Checkpoint() {
         int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return Error{std::string("Prefs: save failed: ") + sqlite3_errmsg(_db)};
@@ -157,32 +147,33 @@ public:
     }
 
 private:
-    std::optional<OpenFailure> Fail(int code, std::string message = {}) {
+    Unexpected<OpenFailure> Fail(int code, std::string message = {}) {
         if (message.empty())
             message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code);
         OpenFailure failure{code, message};
         Close();
-        return failure;
+        return MakeUnexpected(std::move(failure));
     }
 
-    std::optional<OpenFailure> Connect(const std::string& path, int flags) {
+    Opened Connect(const std::string& path, int flags) {
         int rc = sqlite3_open_v2(path.c_str(), &_db, flags, nullptr);
         if (rc != SQLITE_OK)
             return Fail(rc);
         sqlite3_extended_result_codes(_db, 1);
         sqlite3_busy_timeout(_db, 2000);
-        return std::nullopt;
+        return {};
     }
 
-    std::optional<OpenFailure> Exec(const char* sql) {
+    Opened Exec(const char* sql) {
         int rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return Fail(rc);
-        return std::nullopt;
+        return {};
     }
 
     // The first column of the first row of `sql`.
-    std::optional<OpenFailure> QueryText(const char* sql, std::string& out) {
+    Expected<std::string, OpenFailure> QueryText(const char* sql) {
+        std::string out;
         sqlite3_stmt* s = nullptr;
         int rc = sqlite3_prepare_v2(_db, sql, -1, &s, nullptr);
         if (rc == SQLITE_OK) {
@@ -198,29 +189,23 @@ private:
         sqlite3_finalize(s);
         if (rc != SQLITE_OK)
             return Fail(rc);
-        return std::nullopt;
+        return out;
     }
 
     // A new file has no tables and gets ours; any other layout is not ours.
-    std::optional<OpenFailure> CheckSchema(bool mayCreate) {
-        std::string tables;
-        if (auto f = QueryText("SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM "
-                               "sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
-                               tables))
-            return f;
+    Opened CheckSchema(bool mayCreate) {
+        TL_TRY(std::string tables, QueryText("SELECT count(*) || ':' || coalesce(group_concat(name), '') FROM "
+                                             "sqlite_schema WHERE name NOT LIKE 'sqlite_%'"));
         if (tables == "0:")
-            return mayCreate ? Exec(SchemaSql) : std::nullopt;
-        std::string columns;
-        if (auto f = QueryText("SELECT group_concat(name || ' ' || type || ' ' || pk, ',') "
-                               "FROM pragma_table_info('prefs')",
-                               columns))
-            return f;
+            return mayCreate ? Exec(SchemaSql) : Opened();
+        TL_TRY(std::string columns, QueryText("SELECT group_concat(name || ' ' || type || ' ' || pk, ',') "
+                                              "FROM pragma_table_info('prefs')"));
         if (tables != "1:prefs" || columns != "key TEXT 1,type INTEGER 0,value  0")
             return Fail(NotOurLayout, "not a preference store (tables " + tables + ")");
-        return std::nullopt;
+        return {};
     }
 
-    std::optional<OpenFailure> Prepare() {
+    Opened Prepare() {
         struct {
             sqlite3_stmt** statement;
             const char* sql;
@@ -235,7 +220,7 @@ private:
             if (rc != SQLITE_OK)
                 return Fail(rc);
         }
-        return std::nullopt;
+        return {};
     }
 
     static void Reset(sqlite3_stmt* s) {
@@ -309,26 +294,24 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
-// Moves the store file and its companions aside; false when the store file
-// could not be moved.
-bool MoveAside(const std::string& path, const std::string& aside, std::string& error) {
+// Moves the store file and its companions aside; a failure when the store
+// file itself could not be moved.
+Expected<void> MoveAside(const std::string& path, const std::string& aside) {
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
+    if (ec)
+        return Error{ec.message()};
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code ignored;
         if (std::filesystem::exists(path + suffix, ignored))
             std::filesystem::rename(path + suffix, aside + suffix, ignored);
     }
-    return true;
+    return Success();
 }
 
 }  // namespace
 
-Result<void> Prefs::Open(const std::string& path) {
+Expected<void> Prefs::Open(const std::string& path) {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     s.path.clear();
@@ -338,25 +321,25 @@ Result<void> Prefs::Open(const std::string& path) {
         std::filesystem::create_directories(parent, ec);
     bool existed = std::filesystem::exists(path, ec);
 
-    auto failure = s.store.Open(path, existed);
-    if (failure && existed && IsDamage(failure->code)) {
-        std::string aside = AsideName(path), moveError;
-        if (!MoveAside(path, aside, moveError)) {
-            Log::Error("Prefs: the store file " + path + " is damaged (" + failure->message +
-                       ") and could not be moved aside to " + aside + ": " + moveError +
+    auto opened = s.store.Open(path, existed);
+    if (!opened && existed && IsDamage(opened.Error().code)) {
+        std::string aside = AsideName(path);
+        if (auto moved = MoveAside(path, aside); !moved) {
+            Log::Error("Prefs: the store file " + path + " is damaged (" + opened.Error().message +
+                       ") and could not be moved aside to " + aside + ": " + moved.Error().message +
                        "; this run keeps its preferences in memory");
             s.store.Open(":memory:", false);
             return Error{"Prefs: damaged store " + path + " could not be moved aside"};
         }
-        Log::Error("Prefs: the store file " + path + " is damaged (" + failure->message +
+        Log::Error("Prefs: the store file " + path + " is damaged (" + opened.Error().message +
                    "); moved aside to " + aside + " and starting with an empty store");
-        failure = s.store.Open(path, false);
+        opened = s.store.Open(path, false);
     }
-    if (failure) {
-        Log::Error("Prefs: cannot open " + path + ": " + failure->message +
+    if (!opened) {
+        Log::Error("Prefs: cannot open " + path + ": " + opened.Error().message +
                    "; this run keeps its preferences in memory");
         s.store.Open(":memory:", false);
-        return Error{"Prefs: cannot open " + path + ": " + failure->message};
+        return Error{"Prefs: cannot open " + path + ": " + opened.Error().message};
     }
     s.path = path;
     ++s.changes;
@@ -448,7 +431,7 @@ void Prefs::DeleteAll() {
         ++s.changes;
 }
 
-Result<void> Prefs::Save() {
+Expected<void> Prefs::Save() {
     auto& s = TheState();
     std::lock_guard lock(s.mutex);
     if (s.path.empty())

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Result.h"
+#include "platform/Expected.h"
 
 namespace tl {
 
@@ -19,7 +19,7 @@ public:
     // file is moved aside (kept) and the store starts empty; an error comes
     // back only when no file store could be opened at all, and the store then
     // lives in memory for this run.
-    static Result<void> Open(const std::string& path);
+    static Expected<void> Open(const std::string& path);
     static void Close();
 
     static void SetInt(std::string_view key, int value);
@@ -33,7 +33,7 @@ public:
     static void DeleteAll();
     // Makes everything set so far survive a power loss too (a checkpoint of
     // the write-ahead log into the store file).
-    static Result<void> Save();
+    static Expected<void> Save();
 
     // Grows at every change of the store (set, delete), so the test driver and
     // debug views can notice changes without polling every key.

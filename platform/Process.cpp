@@ -18,7 +18,7 @@ extern char** environ;
 
 namespace tl {
 
-Result<int> RunCommand(const std::vector<std::string>& argv, double timeoutSeconds) {
+Expected<int> RunCommand(const std::vector<std::string>& argv, double timeoutSeconds) {
     if (argv.empty())
         return Error{"no command"};
     std::vector<char*> args;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Result.h"
+#include "platform/Expected.h"
 
 namespace tl {
 
@@ -10,7 +10,7 @@ namespace tl {
 // vector, never a shell line), its output discarded, and waits at most
 // `timeoutSeconds` for it: the exit status, or an error when it could not
 // be started or took too long (it is then killed).
-Result<int> RunCommand(const std::vector<std::string>& argv, double timeoutSeconds = 5);
+Expected<int> RunCommand(const std::vector<std::string>& argv, double timeoutSeconds = 5);
 
 // Whether a command of that name is found on PATH (as RunCommand looks).
 bool CommandOnPath(const std::string& name);

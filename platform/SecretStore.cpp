@@ -35,7 +35,7 @@ Json ReadSecrets(const std::string& path) {
     return *json;
 }
 
-Result<void> WriteSecrets(const std::string& path, const Json& secrets) {
+Expected<void> WriteSecrets(const std::string& path, const Json& secrets) {
     std::string tmp = path + ".tmp";
     ::unlink(tmp.c_str());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -66,7 +66,7 @@ std::optional<std::string> FileSecretStore::Get(std::string_view name) {
     return it->get<std::string>();
 }
 
-Result<void> FileSecretStore::Set(std::string_view name, std::string_view value) {
+Expected<void> FileSecretStore::Set(std::string_view name, std::string_view value) {
     Json secrets = ReadSecrets(_path);
     secrets[std::string(name)] = std::string(value);
     return WriteSecrets(_path, secrets);
@@ -76,8 +76,8 @@ void FileSecretStore::Delete(std::string_view name) {
     Json secrets = ReadSecrets(_path);
     if (secrets.erase(std::string(name)) == 0)
         return;
-    if (auto written = WriteSecrets(_path, secrets); !written.Ok())
-        Log::Error("Secrets: " + written.Err().message);
+    if (auto written = WriteSecrets(_path, secrets); !written.HasValue())
+        Log::Error("Secrets: " + written.Error().message);
 }
 
 // ---- libsecret, loaded at run time ----
@@ -189,7 +189,7 @@ std::optional<std::string> SecretServiceStore::Get(std::string_view name) {
     return value;
 }
 
-Result<void> SecretServiceStore::Set(std::string_view name, std::string_view value) {
+Expected<void> SecretServiceStore::Set(std::string_view name, std::string_view value) {
     std::string key(name), secret(value), label = _application + " " + key;
     GErrorC* error = nullptr;
     int ok = Lib().store(TheSchema(), "default", label.c_str(), secret.c_str(), nullptr, &error, "application",
@@ -219,7 +219,7 @@ public:
             return std::nullopt;
         return it->second;
     }
-    Result<void> Set(std::string_view name, std::string_view value) override {
+    Expected<void> Set(std::string_view name, std::string_view value) override {
         _values[std::string(name)] = std::string(value);
         return Success();
     }

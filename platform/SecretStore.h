@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Result.h"
+#include "platform/Expected.h"
 
 namespace tl {
 
@@ -15,7 +15,7 @@ class ISecretStore {
 public:
     virtual ~ISecretStore() = default;
     virtual std::optional<std::string> Get(std::string_view name) = 0;
-    virtual Result<void> Set(std::string_view name, std::string_view value) = 0;
+    virtual Expected<void> Set(std::string_view name, std::string_view value) = 0;
     virtual void Delete(std::string_view name) = 0;
     virtual std::string Kind() const = 0;  // for the log: "Secret Service", "file"
 };
@@ -26,7 +26,7 @@ class FileSecretStore : public ISecretStore {
 public:
     explicit FileSecretStore(std::string path) : _path(std::move(path)) {}
     std::optional<std::string> Get(std::string_view name) override;
-    Result<void> Set(std::string_view name, std::string_view value) override;
+    Expected<void> Set(std::string_view name, std::string_view value) override;
     void Delete(std::string_view name) override;
     std::string Kind() const override { return "file"; }
     const std::string& Path() const { return _path; }
@@ -42,7 +42,7 @@ class SecretServiceStore : public ISecretStore {
 public:
     static std::unique_ptr<SecretServiceStore> Make(std::string application);
     std::optional<std::string> Get(std::string_view name) override;
-    Result<void> Set(std::string_view name, std::string_view value) override;
+    Expected<void> Set(std::string_view name, std::string_view value) override;
     void Delete(std::string_view name) override;
     std::string Kind() const override { return "Secret Service"; }
 

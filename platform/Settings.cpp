@@ -100,7 +100,7 @@ std::string Settings::Get(std::string_view name) {
     return std::string(setting->value);
 }
 
-Result<void> Settings::Override(std::string_view name, std::string_view value) {
+Expected<void> Settings::Override(std::string_view name, std::string_view value) {
     if (!Find(name)) {
         std::string known;
         for (const auto& s : Defaults)
@@ -113,7 +113,7 @@ Result<void> Settings::Override(std::string_view name, std::string_view value) {
     return Success();
 }
 
-Result<void> Settings::OverrideFromArgument(std::string_view argument) {
+Expected<void> Settings::OverrideFromArgument(std::string_view argument) {
     size_t eq = argument.find('=');
     if (eq == std::string_view::npos || eq == 0)
         return Error{"--set expects NAME=VALUE, got " + std::string(argument.substr(0, argument.find('=')))};

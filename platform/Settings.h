@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Result.h"
+#include "platform/Expected.h"
 
 namespace tl {
 
@@ -15,9 +15,9 @@ class Settings {
 public:
     // An unknown name reads as "" and is logged once.
     static std::string Get(std::string_view name);
-    static Result<void> Override(std::string_view name, std::string_view value);
+    static Expected<void> Override(std::string_view name, std::string_view value);
     // "NAME=VALUE", as given after --set.
-    static Result<void> OverrideFromArgument(std::string_view argument);
+    static Expected<void> OverrideFromArgument(std::string_view argument);
     static void ClearOverrides();
 
     static std::vector<std::string> Names();

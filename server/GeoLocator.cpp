@@ -31,12 +31,10 @@ std::string SiblingV6Path(const std::string& path) {
 
 } // namespace
 
-std::unique_ptr<GeoLocator> GeoLocator::Open(const std::string& path, std::string* error) {
+Expected<std::unique_ptr<GeoLocator>> GeoLocator::Open(const std::string& path) {
     GeoIP* v4 = GeoIP_open(path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);
-    if (!v4) {
-        if (error) *error = "cannot read GeoIP database " + path;
-        return nullptr;
-    }
+    if (!v4)
+        return Error{"cannot read GeoIP database " + path};
     GeoIP* v6 = nullptr;
     std::string v6Path = SiblingV6Path(path);
     if (!v6Path.empty() && access(v6Path.c_str(), R_OK) == 0) v6 = GeoIP_open(v6Path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);

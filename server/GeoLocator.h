@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Expected.h"
 
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ public:
     static constexpr const char* DebianDatabase = "/usr/share/GeoIP/GeoIP.dat";
 
     // Null when the file cannot be read; error says why.
-    static std::unique_ptr<GeoLocator> Open(const std::string& path, std::string* error);
+    static Expected<std::unique_ptr<GeoLocator>> Open(const std::string& path);
     ~GeoLocator();
 
     std::optional<Location> Lookup(std::string_view address) const;

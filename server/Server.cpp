@@ -169,23 +169,18 @@ struct Server::Impl {
     }
 };
 
-std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string* error) {
+Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    impl->service = Service::Create(options, error);
-    if (!impl->service) return nullptr;
+    TL_TRY(impl->service, Service::Create(options));
 
     const bool tls = !options.tlsCert.empty() || !options.tlsKey.empty();
     if (tls) {
-        if (options.tlsCert.empty() || options.tlsKey.empty()) {
-            if (error) *error = "TLS needs both a certificate and a key";
-            return nullptr;
-        }
+        if (options.tlsCert.empty() || options.tlsKey.empty())
+            return Error{"TLS needs both a certificate and a key"};
         auto secure = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-        if (!secure->is_valid()) {
-            if (error) *error = "cannot load TLS certificate " + options.tlsCert + " or key " + options.tlsKey;
-            return nullptr;
-        }
+        if (!secure->is_valid())
+            return Error{"cannot load TLS certificate " + options.tlsCert + " or key " + options.tlsKey};
         impl->http = std::move(secure);
     } else {
         impl->http = std::make_unique<httplib::Server>();
@@ -200,10 +195,8 @@ std::unique_ptr<Server> Server::Start(const ServerOptions& options, std::string*
     } else {
         impl->port = -1;
     }
-    if (impl->port <= 0) {
-        if (error) *error = "cannot listen on " + options.listenHost + ":" + std::to_string(options.port);
-        return nullptr;
-    }
+    if (impl->port <= 0)
+        return Error{"cannot listen on " + options.listenHost + ":" + std::to_string(options.port)};
     Impl* raw = impl.get();
     impl->listener = std::thread([raw] { raw->http->listen_after_bind(); });
     for (int i = 0; i < 500 && !impl->http->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));

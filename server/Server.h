@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Expected.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ class Service;
 // threads and returns at once; Stop (or the destructor) shuts down cleanly.
 class Server {
 public:
-    static std::unique_ptr<Server> Start(const ServerOptions& options, std::string* error);
+    static Expected<std::unique_ptr<Server>> Start(const ServerOptions& options);
 
     int Port() const;
     void Stop();

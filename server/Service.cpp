@@ -144,23 +144,20 @@ std::span<const Service::Route> Service::Routes() {
     return routes;
 }
 
-std::unique_ptr<Service> Service::Create(const ServerOptions& options, std::string* error) {
-    if (!InitCrypto()) {
-        if (error) *error = "libsodium failed to initialise";
-        return nullptr;
-    }
+Expected<std::unique_ptr<Service>> Service::Create(const ServerOptions& options) {
+    if (!InitCrypto())
+        return Error{"libsodium failed to initialise"};
     auto storage = SqliteStorage::Open(options.dbPath, options.durableWrites);
-    if (!storage) {
-        if (error) *error = storage.Error().message;
-        return nullptr;
-    }
+    if (!storage)
+        return Error{storage.Error().message};
     std::unique_ptr<GeoLocator> geo;
     std::string geoPath = options.geoipPath;
     if (geoPath.empty() && access(GeoLocator::DebianDatabase, R_OK) == 0) geoPath = GeoLocator::DebianDatabase;
     if (!geoPath.empty()) {
-        std::string geoError;
-        geo = GeoLocator::Open(geoPath, &geoError);
-        if (!geo) Log(LogLevel::Warning, geoError + "; players get no location");
+        if (auto opened = GeoLocator::Open(geoPath))
+            geo = std::move(*opened);
+        else
+            Log(LogLevel::Warning, opened.Error().message + "; players get no location");
     }
     return std::make_unique<Service>(options, std::move(*storage), std::move(geo));
 }

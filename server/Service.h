@@ -10,7 +10,7 @@
 
 #include "Api.h"
 #include "Crypto.h"
-#include "Expected.h"
+#include "platform/Expected.h"
 #include "GeoLocator.h"
 #include "RateLimiter.h"
 #include "ServerOptions.h"
@@ -23,7 +23,7 @@ namespace tl::server {
 class Service {
 public:
     // Opens the store named by options.dbPath and the GeoIP database.
-    static std::unique_ptr<Service> Create(const ServerOptions& options, std::string* error);
+    static Expected<std::unique_ptr<Service>> Create(const ServerOptions& options);
     Service(const ServerOptions& options, std::unique_ptr<Storage> storage, std::unique_ptr<GeoLocator> geo);
 
     ApiResponse Handle(const ApiRequest& request);

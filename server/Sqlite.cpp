@@ -4,13 +4,13 @@
 
 namespace tl::server {
 
-std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path, bool durable, std::string* error) {
+Expected<std::unique_ptr<SqliteConnection>> SqliteConnection::Open(const std::string& path, bool durable) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        if (error) *error = db ? sqlite3_errmsg(db) : "out of memory";
+        Error error{db ? sqlite3_errmsg(db) : "out of memory"};
         sqlite3_close(db);
-        return nullptr;
+        return error;
     }
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
@@ -20,7 +20,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::Open(const std::string& path
     // groups concurrent writes into one commit so that costs one sync per batch.
     std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;";
     pragmas += durable ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;";
-    if (!connection->Exec(pragmas, error)) return nullptr;
+    TL_TRY(connection->Exec(pragmas));
     return connection;
 }
 
@@ -29,15 +29,15 @@ SqliteConnection::~SqliteConnection() {
     sqlite3_close(_db);
 }
 
-bool SqliteConnection::Exec(std::string_view sql, std::string* error) {
+Expected<void> SqliteConnection::Exec(std::string_view sql) {
     std::string text(sql);
     char* message = nullptr;
     if (sqlite3_exec(_db, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error) *error = message ? message : sqlite3_errmsg(_db);
+        Error error{message ? message : sqlite3_errmsg(_db)};
         sqlite3_free(message);
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
 Statement SqliteConnection::Prepare(const char* sql) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Expected.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,12 +19,12 @@ class Statement;
 // threads: the store hands each thread its own.
 class SqliteConnection {
 public:
-    // Opens (creating if needed) the file; returns null and sets error on failure.
-    static std::unique_ptr<SqliteConnection> Open(const std::string& path, bool durable, std::string* error);
+    // Opens (creating if needed) the file.
+    static Expected<std::unique_ptr<SqliteConnection>> Open(const std::string& path, bool durable);
     ~SqliteConnection();
 
     // Runs statements without parameters (schema, BEGIN, COMMIT).
-    bool Exec(std::string_view sql, std::string* error = nullptr);
+    Expected<void> Exec(std::string_view sql);
     // A cached prepared statement; parameters are always bound, never spliced into the text.
     Statement Prepare(const char* sql);
     std::string LastError() const;

@@ -83,12 +83,11 @@ StorageResult<void> Migrate(SqliteConnection& db) {
                                            "database schema is newer than this server (version " +
                                                std::to_string(current) + ")"});
     for (size_t step = static_cast<size_t>(current); step < Migrations.size(); ++step) {
-        std::string error;
         std::string script = std::string("BEGIN IMMEDIATE;") + Migrations[step] +
                              "PRAGMA user_version=" + std::to_string(step + 1) + "; COMMIT;";
-        if (!db.Exec(script, &error)) {
+        if (auto done = db.Exec(script); !done) {
             db.Exec("ROLLBACK");
-            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "migrating schema: " + error});
+            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "migrating schema: " + done.Error().message});
         }
     }
     return {};
@@ -145,11 +144,11 @@ private:
 int SqliteStorage::SchemaVersion() { return static_cast<int>(Migrations.size()); }
 
 StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& path, bool durable) {
-    std::string error;
-    auto writer = SqliteConnection::Open(path, durable, &error);
-    if (!writer) return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "opening " + path + ": " + error});
-    TL_TRY(Migrate(*writer));
-    return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(writer)));
+    auto writer = SqliteConnection::Open(path, durable);
+    if (!writer)
+        return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "opening " + path + ": " + writer.Error().message});
+    TL_TRY(Migrate(**writer));
+    return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(*writer)));
 }
 
 SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer)
@@ -177,13 +176,13 @@ SqliteStorage::ReaderLease SqliteStorage::LeaseReader() {
         if (_openReaders < MaxReaders) {
             ++_openReaders;
             lock.unlock();
-            std::string error;
-            auto connection = SqliteConnection::Open(_path, _durable, &error);
+            auto connection = SqliteConnection::Open(_path, _durable);
             if (!connection) {
                 std::lock_guard relock(_readerMutex);
                 --_openReaders;
+                return ReaderLease(*this, nullptr);
             }
-            return ReaderLease(*this, std::move(connection));
+            return ReaderLease(*this, std::move(*connection));
         }
         _readerFree.wait(lock);
     }

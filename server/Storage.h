@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Expected.h"
+#include "platform/Expected.h"
 
 namespace tl::server {
 

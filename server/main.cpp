@@ -161,12 +161,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::string error;
-    auto server = tl::server::Server::Start(options, &error);
-    if (!server) {
-        std::cerr << "touchline-server: " << error << "\n";
+    auto started = tl::server::Server::Start(options);
+    if (!started) {
+        std::cerr << "touchline-server: " << started.Error().message << "\n";
         return 1;
     }
+    auto& server = *started;
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cerr << "touchline-server: stopping (signal " << received << ")\n";

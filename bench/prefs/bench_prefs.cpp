@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     fs::path run = dir / ("run-" + std::to_string(getpid()));
     fs::create_directories(run);
     std::string path = (run / "prefs.db").string();
-    if (!Prefs::Open(path).Ok())
+    if (!Prefs::Open(path).HasValue())
         return 1;
 
     // The keys the game keeps, so the table has its real size.

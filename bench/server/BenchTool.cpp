@@ -32,12 +32,12 @@ int Seed(const std::string& path, int players, int tickets, const std::string& t
             return 1;
         }
     }
-    std::string error;
-    auto db = SqliteConnection::Open(path, false, &error);
-    if (!db) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    auto opened = SqliteConnection::Open(path, false);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.Error().message.c_str());
         return 1;
     }
+    auto& db = *opened;
     PasswordHasher hasher(0, 0);
     std::string hash = hasher.Hash("bench-password").value_or("");
     std::mt19937 random(42);
@@ -74,8 +74,8 @@ int Seed(const std::string& path, int players, int tickets, const std::string& t
             out << ticket << "\n";
         }
     }
-    if (!db->Exec("COMMIT", &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (auto committed = db->Exec("COMMIT"); !committed) {
+        std::fprintf(stderr, "%s\n", committed.Error().message.c_str());
         return 1;
     }
     db->Exec("ANALYZE");

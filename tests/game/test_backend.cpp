@@ -174,8 +174,9 @@ TEST_F(backend, TheQueueIsBounded) {
 }
 
 TEST_F(backend, TheLocalServerSpeaksTheProtocol) {
-    std::string url = EmbeddedBackend::Start(dir);
-    ASSERT_FALSE(url.empty());
+    auto started = EmbeddedBackend::Start(dir);
+    ASSERT_TRUE(started) << started.Error().message;
+    std::string url = *started;
     EXPECT_TRUE(EmbeddedBackend::Running());
     EXPECT_TRUE(fs::exists(dir + "/backend.db"));
     Backend::Set(std::make_unique<HttpBackend>(HttpBackendOptions{url}));
@@ -216,7 +217,7 @@ TEST_F(backend, TheSecretFileIsTheUsersAlone) {
     std::string path = dir + "/secrets.json";
     FileSecretStore store(path);
     EXPECT_FALSE(store.Get("password"));
-    ASSERT_TRUE(store.Set("password", "S3cret").Ok());
+    ASSERT_TRUE(store.Set("password", "S3cret").HasValue());
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -231,7 +232,7 @@ TEST_F(backend, TheSecretFileIsTheUsersAlone) {
     // A damaged file reads as empty and is replaced by the next write.
     std::ofstream(path) << "{not json";
     EXPECT_FALSE(store.Get("password"));
-    EXPECT_TRUE(store.Set("password", "again").Ok());
+    EXPECT_TRUE(store.Set("password", "again").HasValue());
     EXPECT_EQ(store.Get("password"), "again");
 }
 

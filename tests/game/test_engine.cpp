@@ -18,6 +18,7 @@
 #include "platform/Controller.h"
 #include "platform/DateTime.h"
 #include "platform/Draw.h"
+#include "platform/Expected.h"
 #include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
@@ -395,6 +396,39 @@ TEST_F(Engine, KeysReachOnlyTheTopmostScreen) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(KeyFromName("escape"), Key::Escape);
     EXPECT_EQ(KeyFromName("F13"), Key::None);
+}
+
+// A failure of the outside world travels up as a value; TL_TRY hands it on
+// or binds the value.
+Expected<int> Digit(char c) {
+    if (c < '0' || c > '9')
+        return Error{std::string("not a digit: ") + c};
+    return c - '0';
+}
+Expected<int> TwoDigits(const char* text) {
+    TL_TRY(int tens, Digit(text[0]));
+    TL_TRY(int ones, Digit(text[1]));
+    return tens * 10 + ones;
+}
+Expected<void, int> CheckedCode(int code) {
+    if (code != 0)
+        return MakeUnexpected(code);
+    return {};
+}
+Expected<void, int> BothCodes(int a, int b) {
+    TL_TRY(CheckedCode(a));
+    TL_TRY(CheckedCode(b));
+    return {};
+}
+
+TEST(Expected, TryHandsOnTheFirstFailureOrBindsTheValue) {
+    EXPECT_EQ(*TwoDigits("42"), 42);
+    auto bad = TwoDigits("4x");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.Error().message, "not a digit: x");
+    EXPECT_TRUE(BothCodes(0, 0));
+    EXPECT_EQ(BothCodes(0, 7).Error(), 7);
+    EXPECT_EQ(BothCodes(3, 7).Error(), 3);
 }
 
 TEST(Random, DrawsStayInTheHalfOpenRangeAndRepeatWithASeed) {

@@ -117,9 +117,9 @@ protected:
         options.loginBurst = options.loginPerMinute = 0;
         options.registerBurst = options.registerPerMinute = 0;
         options.clock = serverClock;
-        std::string error;
-        server = server::Server::Start(options, &error);
-        ASSERT_TRUE(server) << error;
+        auto started = server::Server::Start(options);
+        ASSERT_TRUE(started) << started.Error().message;
+        server = std::move(*started);
     }
 
     void UseServer(long totalTimeoutMs = 5000) { UsePort(server->Port(), totalTimeoutMs); }

@@ -148,7 +148,7 @@ TEST(Prefs, RealsAndTextsReadBackExactly) {
 }
 
 TEST_F(PrefsFile, ReopeningSeesEveryValue) {
-    ASSERT_TRUE(Prefs::Open(path).Ok());
+    ASSERT_TRUE(Prefs::Open(path).HasValue());
     EXPECT_EQ(Prefs::Path(), path);
     Prefs::SetInt("Money", 125);
     Prefs::SetFloat("leagueProgress", 0.1 + 0.2);
@@ -158,12 +158,12 @@ TEST_F(PrefsFile, ReopeningSeesEveryValue) {
     Prefs::Close();
     EXPECT_EQ(Prefs::GetInt("Money"), 0);  // back to an empty store in memory
 
-    ASSERT_TRUE(Prefs::Open(path).Ok());
+    ASSERT_TRUE(Prefs::Open(path).HasValue());
     EXPECT_EQ(Prefs::GetInt("Money"), 125);
     EXPECT_EQ(Prefs::GetFloat("leagueProgress"), 0.1 + 0.2);
     EXPECT_EQ(Prefs::GetString("SaveLanguage"), "French");
     EXPECT_FALSE(Prefs::HasKey("gone"));
-    EXPECT_TRUE(Prefs::Save().Ok());
+    EXPECT_TRUE(Prefs::Save().HasValue());
     EXPECT_EQ(DirectoryEntries().size(), 3u) << "prefs.db with its -wal and -shm while open";
 }
 
@@ -172,7 +172,7 @@ TEST_F(PrefsFile, SetSurvivesAKilledProcess) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         // No save, no close: the process dies right after the sets return.
-        if (!Prefs::Open(path).Ok())
+        if (!Prefs::Open(path).HasValue())
             _exit(3);
         Prefs::SetInt("Money", 300);
         Prefs::SetString("Time", "5249320636854775807");
@@ -184,7 +184,7 @@ TEST_F(PrefsFile, SetSurvivesAKilledProcess) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-    ASSERT_TRUE(Prefs::Open(path).Ok());
+    ASSERT_TRUE(Prefs::Open(path).HasValue());
     EXPECT_EQ(Prefs::GetInt("Money"), 300);
     EXPECT_EQ(Prefs::GetString("Time"), "5249320636854775807");
     EXPECT_EQ(Prefs::GetFloat("leagueProgress"), 2.0 / 3.0);
@@ -219,7 +219,7 @@ TEST_F(PrefsFile, DamagedFileIsMovedAsideAndKept) {
         std::string original = ReadFile(path);
         WriteFile(path + "-wal", "");  // a companion travels with it
 
-        ASSERT_TRUE(Prefs::Open(path).Ok());
+        ASSERT_TRUE(Prefs::Open(path).HasValue());
         // The store works, empty.
         EXPECT_FALSE(Prefs::HasKey("Money"));
         Prefs::SetInt("Money", 9);
@@ -241,7 +241,7 @@ TEST_F(PrefsFile, DamagedFileIsMovedAsideAndKept) {
                 ++errors;
         EXPECT_EQ(errors, 1);
 
-        ASSERT_TRUE(Prefs::Open(path).Ok());
+        ASSERT_TRUE(Prefs::Open(path).HasValue());
         EXPECT_EQ(Prefs::GetInt("Money"), 9);
         Prefs::Close();
     }
@@ -250,7 +250,7 @@ TEST_F(PrefsFile, DamagedFileIsMovedAsideAndKept) {
 TEST_F(PrefsFile, UnusableDirectoryFallsBackToMemory) {
     std::string inFile = path + "/inside/prefs.db";  // prefs.db is a plain file here
     WriteFile(path, "x");
-    EXPECT_FALSE(Prefs::Open(inFile).Ok());
+    EXPECT_FALSE(Prefs::Open(inFile).HasValue());
     Prefs::SetInt("Lives", 3);
     EXPECT_EQ(Prefs::GetInt("Lives"), 3);
     EXPECT_EQ(Prefs::Path(), "");

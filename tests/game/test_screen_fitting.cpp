@@ -129,7 +129,7 @@ TEST_F(ScreenFitting, TheSafeAreaSetsThePanelsAnchors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device::SetScreen(c.width, c.height, 420);
-        ASSERT_TRUE(Settings::Override("safe_area", c.setting).Ok());
+        ASSERT_TRUE(Settings::Override("safe_area", c.setting).HasValue());
         Start();
         auto* safe = Path("MainCanvas/Screens")->Get<SafeArea>();
         ASSERT_NE(safe, nullptr);

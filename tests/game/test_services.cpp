@@ -298,15 +298,15 @@ TEST(Settings, DefaultsEnvironmentAndOverrides) {
     EXPECT_TRUE(OpenUrl::IsAllowed(privacy));
     setenv("TOUCHLINE_PRIVACY_URL", "https://env.example/privacy", 1);
     EXPECT_EQ(Settings::Get("privacy_url"), "https://env.example/privacy");
-    ASSERT_TRUE(Settings::OverrideFromArgument("privacy_url=https://cli.example/p?a=b").Ok());
+    ASSERT_TRUE(Settings::OverrideFromArgument("privacy_url=https://cli.example/p?a=b").HasValue());
     EXPECT_EQ(Settings::Get("privacy_url"), "https://cli.example/p?a=b");  // the command line wins
     Settings::ClearOverrides();
     unsetenv("TOUCHLINE_PRIVACY_URL");
     EXPECT_EQ(Settings::Get("privacy_url"), privacy);
 
-    EXPECT_FALSE(Settings::Override("no_such_setting", "x").Ok());
-    EXPECT_FALSE(Settings::OverrideFromArgument("privacy_url").Ok());
-    EXPECT_FALSE(Settings::OverrideFromArgument("=x").Ok());
+    EXPECT_FALSE(Settings::Override("no_such_setting", "x").HasValue());
+    EXPECT_FALSE(Settings::OverrideFromArgument("privacy_url").HasValue());
+    EXPECT_FALSE(Settings::OverrideFromArgument("=x").HasValue());
     Log::ClearMemory();
     EXPECT_EQ(Settings::Get("no_such_setting"), "");
     EXPECT_TRUE(Log::Contains("unknown setting no_such_setting"));
@@ -350,8 +350,8 @@ TEST(Settings, ValuesHaveTheirFormsAndSecretsStayHidden) {
     }
     // A refused override names the setting, never the value.
     auto result = Settings::OverrideFromArgument("account_pasword=hunter2hunter2");
-    ASSERT_FALSE(result.Ok());
-    EXPECT_EQ(result.Err().message.find("hunter2"), std::string::npos);
+    ASSERT_FALSE(result.HasValue());
+    EXPECT_EQ(result.Error().message.find("hunter2"), std::string::npos);
 }
 
 // ---- JSON ----

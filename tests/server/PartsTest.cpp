@@ -76,14 +76,13 @@ TEST(GeoLocator, CountriesAndContinents) {
     EXPECT_EQ(germany->continentCode, "EU");
     EXPECT_FALSE(GeoLocator::ForCountry("ZZ"));
     EXPECT_FALSE(GeoLocator::ForCountry(""));
-    std::string error;
-    auto geo = GeoLocator::Open(GeoLocator::DebianDatabase, &error);
-    if (!geo) GTEST_SKIP() << error;
-    auto google = geo->Lookup("8.8.8.8");
+    auto geo = GeoLocator::Open(GeoLocator::DebianDatabase);
+    if (!geo) GTEST_SKIP() << geo.Error().message;
+    auto google = (*geo)->Lookup("8.8.8.8");
     ASSERT_TRUE(google);
     EXPECT_EQ(google->countryCode, "US");
-    EXPECT_FALSE(geo->Lookup("not an address"));
-    EXPECT_FALSE(GeoLocator::Open("/nonexistent.dat", &error));
+    EXPECT_FALSE((*geo)->Lookup("not an address"));
+    EXPECT_FALSE(GeoLocator::Open("/nonexistent.dat"));
 }
 
 class StorageTest : public ::testing::Test {
@@ -118,11 +117,10 @@ TEST_F(StorageTest, SchemaIsVersionedAndNewerSchemasAreRefused) {
         ASSERT_TRUE(*found);
         EXPECT_EQ((*found)->playFabId, "ABCDEF0123456789");
     }
-    std::string error;
-    auto raw = SqliteConnection::Open(dir + "/s.db", false, &error);
-    ASSERT_TRUE(raw) << error;
-    ASSERT_TRUE(raw->Exec("PRAGMA user_version=" + std::to_string(SqliteStorage::SchemaVersion() + 1)));
-    raw.reset();
+    auto raw = SqliteConnection::Open(dir + "/s.db", false);
+    ASSERT_TRUE(raw) << raw.Error().message;
+    ASSERT_TRUE((*raw)->Exec("PRAGMA user_version=" + std::to_string(SqliteStorage::SchemaVersion() + 1)));
+    raw->reset();
     auto refused = SqliteStorage::Open(dir + "/s.db", false);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.Error().message.find("newer"), std::string::npos);

@@ -70,9 +70,9 @@ protected:
     virtual void Configure(ServerOptions&) {}
 
     void StartServer() {
-        std::string error;
-        server = Server::Start(options, &error);
-        ASSERT_TRUE(server) << error;
+        auto started = Server::Start(options);
+        ASSERT_TRUE(started) << started.Error().message;
+        server = std::move(*started);
     }
 
     Reply PostRaw(const std::string& operation, const std::string& body, const std::string& ticket = "",

@@ -53,11 +53,11 @@ TEST(TlsStart, MissingKeyOrCertificateIsAnError) {
     o.dbPath = dir + "/server.db";
     o.tlsCert = dir + "/missing.pem";
     o.tlsKey = dir + "/missing.key";
-    std::string error;
-    EXPECT_FALSE(Server::Start(o, &error));
-    EXPECT_NE(error.find("TLS"), std::string::npos) << error;
+    auto started = Server::Start(o);
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.Error().message.find("TLS"), std::string::npos) << started.Error().message;
     o.tlsKey.clear();
-    EXPECT_FALSE(Server::Start(o, &error));
+    EXPECT_FALSE(Server::Start(o));
     std::filesystem::remove_all(dir);
 }
 

@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.geoipPath = "/nonexistent";
     options.loginBurst = options.loginPerMinute = 0;
     options.registerBurst = options.registerPerMinute = 0;
-    std::string error;
-    fixture->service = Service::Create(options, &error);
-    if (!fixture->service) Fail("cannot create the service", error);
+    auto created = Service::Create(options);
+    if (!created) Fail("cannot create the service", created.Error().message);
+    fixture->service = std::move(*created);
     ApiRequest reg;
     reg.operation = "RegisterPlayFabUser";
     std::string body = R"({"TitleId":"A1B2C","Email":"fuzz@example.com","Password":"secret1","RequireBothUsernameAndEmail":false})";
