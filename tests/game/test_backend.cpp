@@ -115,8 +115,9 @@ TEST_F(backend, PlainGetsOfDeadAddressesFailWithinTheLimits) {
 }
 
 TEST_F(backend, PlainGetsReadTheStatus) {
-    std::string url = EmbeddedBackend::Start(dir);
-    ASSERT_FALSE(url.empty());
+    auto started = EmbeddedBackend::Start(dir);
+    ASSERT_TRUE(started) << started.Error().message;
+    std::string url = *started;
     HttpBackend client({url});
     EXPECT_EQ(client.BaseUrl(), url);
     auto health = GetAndWait(client, url + "/health");

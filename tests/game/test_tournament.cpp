@@ -550,7 +550,7 @@ TEST_F(Tournament, TheCheckAsksTheBackendsHealthAddress) {
     Run(0.2);
     EXPECT_TRUE(tm->playerCountScreen->ActiveSelf());
     EXPECT_FALSE(tm->loadingScreen->ActiveSelf());
-    ASSERT_TRUE(Settings::Override("connectivity_url", "http://check.example/ping").Ok());
+    ASSERT_TRUE(Settings::Override("connectivity_url", "http://check.example/ping").HasValue());
     EXPECT_EQ(TournamentManager::ConnectivityUrl(), "http://check.example/ping");
 }
 
