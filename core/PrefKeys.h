@@ -30,6 +30,7 @@ inline constexpr std::string_view SecLeft = "SecLeft";                // string:
 inline constexpr std::string_view DailyRewardTime = "DailyRewardTime";        // string: stored moment
 inline constexpr std::string_view DailyRewardSecLeft = "DailyRewardSecLeft";  // string: seconds
 inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";  // int, default 0
+inline constexpr std::string_view DailyRewardPending = "DailyRewardPending";  // int 1 while a counted day waits for its claim
 inline constexpr std::string_view SoundOff = "soundOff";              // presence
 inline constexpr std::string_view VibroOff = "vibroOff";              // presence
 inline constexpr std::string_view RemindersOff = "remindersOff";      // presence

@@ -1,5 +1,7 @@
 #include "menu/MenuManager.h"
 
+#include <algorithm>
+
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/Lives.h"
@@ -201,6 +203,28 @@ void MenuManager::BackFromTopLeague() {
     SceneManager::Load("Main");
 }
 
+void MenuManager::WhenIdle(Waiting panel, std::weak_ptr<void> owner, std::function<void()> show) {
+    _waiting.push_back({panel, std::move(owner), std::move(show)});
+    // In their order, whatever order they asked in.
+    std::stable_sort(_waiting.begin(), _waiting.end(),
+                     [](const Request& a, const Request& b) { return a.panel < b.panel; });
+}
+
+bool MenuManager::MenuIdle() const {
+    // The keys would reach the menu's first page: no panel is over it, the
+    // privacy panel and the countdown are gone, no other mode shows.
+    return Visible(menu_1) && Input::KeyScreen() == menu_1;
+}
+
+void MenuManager::OnFrame() {
+    if (_waiting.empty() || !MenuIdle())
+        return;
+    Request next = std::move(_waiting.front());
+    _waiting.erase(_waiting.begin());
+    if (!next.owner.expired() && next.show)
+        next.show();
+}
+
 void MenuManager::ShowOfferAfterTournament() {
     // The further the last tournament went, the better the offer after it.
     int offer = 0;
@@ -212,7 +236,7 @@ void MenuManager::ShowOfferAfterTournament() {
         default: return;
     }
     if (auto* offers = Find<OfferManager>())
-        offers->ShowOffer(offer);
+        WhenIdle(Waiting::Offer, offers->Life(), [offers, offer] { offers->ShowOffer(offer); });
     Params::tournamentRound = 1;
 }
 

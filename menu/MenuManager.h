@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/Animator.h"
 #include "platform/Controller.h"
 #include "platform/Input.h"
@@ -48,11 +52,27 @@ public:
     void ShowComingSoon();
     void ClosePanels();
 
+    // One panel at a time at a scene start: the privacy panel first, then
+    // the lives countdown; the panels that wait (a new day's bonus, an offer
+    // after a tournament) show one after the other on the idle main menu,
+    // in this order.
+    enum class Waiting { DailyBonus, Offer };
+    void WhenIdle(Waiting panel, std::weak_ptr<void> owner, std::function<void()> show);
+    // The first page of the menu shows and nothing lies over it.
+    bool MenuIdle() const;
+
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
 
 private:
+    struct Request {
+        Waiting panel;
+        std::weak_ptr<void> owner;
+        std::function<void()> show;
+    };
+    std::vector<Request> _waiting;
 };
 
 }  // namespace tl

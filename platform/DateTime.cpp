@@ -84,6 +84,22 @@ std::optional<DateTime> DateTime::FromLocalIso(std::string_view text) {
     return FromUnixSeconds(double(t));
 }
 
+DateTime DateTime::NextLocalMidnight() const {
+    time_t t = time_t(std::floor(ToUnixSeconds()));
+    std::tm local{};
+    localtime_r(&t, &local);
+    // The day after, at 00:00, as the calendar of the process's time zone has it.
+    local.tm_mday += 1;
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    time_t next = mktime(&local);
+    if (next == time_t(-1))
+        return FromUnixSeconds(ToUnixSeconds() + 86400);
+    return FromUnixSeconds(double(next));
+}
+
 std::string RealToText(double value) {
     // Shortest text that reads back to the same double, never locale-dependent.
     char buf[64];

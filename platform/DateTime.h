@@ -31,6 +31,8 @@ struct DateTime {
     double SecondsSince(const DateTime& earlier) const {
         return double(utcTicks - earlier.utcTicks) / double(TicksPerSecond);
     }
+    // The next 00:00 of the local calendar after this moment.
+    DateTime NextLocalMidnight() const;
     // "2026-12-23T10:00:00" in local time.
     std::string ToLocalIso() const;
     // Parses a local "YYYY-MM-DDTHH:MM[:SS]" in the process's time zone.

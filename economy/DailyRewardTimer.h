@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/Controller.h"
+#include "platform/DateTime.h"
+
+namespace tl {
+
+// The wait for the next daily bonus: the seconds to the next local midnight,
+// kept across closes as a stored pair (the moment, the seconds left then).
+// A new day is counted at a start or a return to the game when the wait,
+// less the time away, is used up; days on which the game was never opened
+// are not counted. The leaving and returning notifications follow the lives
+// countdown's rule: the first sign of leaving stores the pair as it stands
+// then, the first sign of coming back takes the time away off it.
+class DailyRewardTimer : public Controller {
+    TL_CLASS(DailyRewardTimer)
+public:
+    Object* DailyRewardScreen = nullptr;
+    float timeLeft = 0;
+    DateTime currentDate;
+    double leftTimer = 0;
+    double secToWait = 0;
+    double TimeToWait = 0;
+    bool isStart = false;
+
+    void CheckTimerTomorrow();
+    void CheckSecToWait();
+    // The wait as it stands now: `secToWait` less the time since it was computed.
+    double WaitNow() const;
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnPause(bool paused) override;
+    void OnFocus(bool focused) override;
+    void OnQuit() override;
+
+private:
+    void StorePair();
+    void Leave();
+    void Return();
+    void CountNewDay();
+    void ShowScreen();
+
+    double _computedAt = 0;  // wall-clock seconds of the last recomputation
+    bool _away = false;
+};
+
+}  // namespace tl
