@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "economy/OfferManager.h"
 #include "menu/MenuManager.h"
+#include "platform/App.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
@@ -82,6 +83,7 @@ protected:
         return Find<MenuManager>();
     }
     static bool Shown(Object* o) { return o && o->ActiveInHierarchy(); }
+    static void Frame() { App::StepFrame(1.0 / 60.0); }
 };
 
 TEST_F(Menu, TheOfferAfterATournamentDependsOnItsLastRound) {
@@ -94,10 +96,13 @@ TEST_F(Menu, TheOfferAfterATournamentDependsOnItsLastRound) {
         SCOPED_TRACE(c.round);
         Params::tournamentRound = c.round;
         Start();
+        // The offer waits for the idle menu, which the first frame finds.
+        Frame();
         EXPECT_EQ(Find<OfferManager>()->lastShown, c.offer);
         EXPECT_EQ(Params::tournamentRound, c.roundAfter);
         // The next start shows no offer at all.
         Start();
+        Frame();
         EXPECT_EQ(Find<OfferManager>()->lastShown, 0);
     }
 }
@@ -113,6 +118,7 @@ TEST_F(Menu, AWonRoundGoesOnWithTheTournamentInsteadOfTheMenu) {
         Params::isTournamentEnd = c.end;
         Params::tournamentRound = 3;
         MenuManager* menu = Start();
+        Frame();
         // The tournament's own screens are not part of this scene: it is announced.
         EXPECT_EQ(Shown(menu->comingSoonScreen), c.tournament);
         EXPECT_EQ(Find<OfferManager>()->lastShown, c.tournament ? 0 : 4);
