@@ -57,8 +57,9 @@ size_t Utf8Length(std::string_view text, size_t i) {
     return length;
 }
 
-// The table sizes the question generators rely on, and the first id.
-struct TableSpec {
+// The shape of a shipped table: the columns the game reads, the row count the
+// question generators rely on, its first id and the answers that must not repeat.
+struct TableShape {
     std::string name;
     std::vector<std::string_view> columns;  // the columns the game reads
     int size;
@@ -67,11 +68,11 @@ struct TableSpec {
 };
 
 template <class Table>
-TableSpec Spec(int size, std::vector<size_t> uniqueColumns, int firstId = 0, std::string name = {}) {
-    TableSpec spec { name.empty() ? std::string(Table::TableName) : name, {}, size, firstId, std::move(uniqueColumns) };
+TableShape ShapeOf(int size, std::vector<size_t> uniqueColumns, int firstId = 0, std::string name = {}) {
+    TableShape shape { name.empty() ? std::string(Table::TableName) : name, {}, size, firstId, std::move(uniqueColumns) };
     for (const auto& column : Table::Columns)
-        spec.columns.push_back(column.name);
-    return spec;
+        shape.columns.push_back(column.name);
+    return shape;
 }
 
 struct OpponentsTable {
@@ -86,26 +87,26 @@ constexpr int opponentsSize = 220;
 
 const std::array<std::string_view, 7> topLeagueLanguages = { "en", "de", "ru", "fr", "es", "pt", "it" };
 
-std::vector<TableSpec> TableSpecs() {
+std::vector<TableShape> ShippedTableShapes() {
     // Winners repeat in the history tables, so there the season or year is
     // what must not repeat; their answers come from the members tables.
-    std::vector<TableSpec> specs = {
-        Spec<PlayersTable>(Params::maxPlayers, { 1 }),
-        Spec<ClubsTable>(Params::maxClubs, { 1 }),
-        Spec<ComboTable>(Params::maxCombo, { 1 }),
-        Spec<CountryTable>(Params::maxCountry, { 1 }),
-        Spec<StadiumTable>(Params::maxStadium, { 1 }),
-        Spec<UefaTable>(Params::maxUefa, { 1 }),
-        Spec<UefaMembersTable>(Params::maxUefaMembers, { 1 }),
-        Spec<FifaTable>(Params::maxFifa, { 1 }),
-        Spec<GoldenBallTable>(Params::maxGoldenBall, { 1 }),
-        Spec<GoldenBallMembersTable>(Params::maxGoldenMembers, { 1 }),
+    std::vector<TableShape> shapes = {
+        ShapeOf<PlayersTable>(Params::maxPlayers, { 1 }),
+        ShapeOf<ClubsTable>(Params::maxClubs, { 1 }),
+        ShapeOf<ComboTable>(Params::maxCombo, { 1 }),
+        ShapeOf<CountryTable>(Params::maxCountry, { 1 }),
+        ShapeOf<StadiumTable>(Params::maxStadium, { 1 }),
+        ShapeOf<UefaTable>(Params::maxUefa, { 1 }),
+        ShapeOf<UefaMembersTable>(Params::maxUefaMembers, { 1 }),
+        ShapeOf<FifaTable>(Params::maxFifa, { 1 }),
+        ShapeOf<GoldenBallTable>(Params::maxGoldenBall, { 1 }),
+        ShapeOf<GoldenBallMembersTable>(Params::maxGoldenMembers, { 1 }),
         // The tournament's simulated opponents: name and flag code.
-        Spec<OpponentsTable>(opponentsSize, { 1 }),
+        ShapeOf<OpponentsTable>(opponentsSize, { 1 }),
     };
     for (std::string_view language : topLeagueLanguages)
-        specs.push_back(Spec<TopLeagueTable>(Params::maxTopLeague, {}, 1, "top_league_" + std::string(language)));
-    return specs;
+        shapes.push_back(ShapeOf<TopLeagueTable>(Params::maxTopLeague, {}, 1, "top_league_" + std::string(language)));
+    return shapes;
 }
 
 const std::array<std::string_view, 8> localizationHeader = { "Key", "English", "German", "Russian", "French",
@@ -150,8 +151,8 @@ public:
         : _options(options), _dirs(options.resourceDirs.empty() ? GameResourceDirs() : options.resourceDirs) {}
 
     std::vector<std::string> Run() {
-        for (const TableSpec& spec : TableSpecs())
-            CheckTable(spec);
+        for (const TableShape& shape : ShippedTableShapes())
+            CheckTable(shape);
         CheckTopLeagueLanguages();
         CheckMembers("uefa", 2, "uefa_members", 1);
         CheckMembers("golden_ball", 2, "golden_ball_members", 1);
@@ -185,9 +186,9 @@ private:
         return &(_tables[name] = CsvParser::Parse(*text));
     }
 
-    void CheckTable(const TableSpec& spec) {
-        const std::string file = "tables/" + spec.name + ".csv";
-        const CsvRows* rows = Read(file, spec.name);
+    void CheckTable(const TableShape& shape) {
+        const std::string file = "tables/" + shape.name + ".csv";
+        const CsvRows* rows = Read(file, shape.name);
         if (!rows)
             return;
         if (rows->empty()) {
@@ -195,46 +196,46 @@ private:
             return;
         }
         const std::vector<std::string>& header = (*rows)[0];
-        for (size_t c = 0; c < spec.columns.size(); ++c) {
-            if (c >= header.size() || header[c] != spec.columns[c])
+        for (size_t c = 0; c < shape.columns.size(); ++c) {
+            if (c >= header.size() || header[c] != shape.columns[c])
                 RowProblem(file, 0, "header has " + (c < header.size() ? Quote(header[c]) : std::string("nothing"))
-                        + " where the column " + Quote(spec.columns[c]) + " is read");
+                        + " where the column " + Quote(shape.columns[c]) + " is read");
         }
         const int dataRows = static_cast<int>(rows->size()) - 1;
-        if (dataRows != spec.size)
-            Problem(file, "has " + std::to_string(dataRows) + " rows, expected " + std::to_string(spec.size));
+        if (dataRows != shape.size)
+            Problem(file, "has " + std::to_string(dataRows) + " rows, expected " + std::to_string(shape.size));
 
-        long expectedId = spec.firstId;
-        std::vector<std::map<std::string, size_t, std::less<>>> seen(spec.uniqueColumns.size());
+        long expectedId = shape.firstId;
+        std::vector<std::map<std::string, size_t, std::less<>>> seen(shape.uniqueColumns.size());
         for (size_t r = 1; r < rows->size(); ++r) {
             const std::vector<std::string>& cells = (*rows)[r];
-            if (cells.size() < spec.columns.size()) {
-                RowProblem(file, r, "has " + std::to_string(cells.size()) + " of " + std::to_string(spec.columns.size())
+            if (cells.size() < shape.columns.size()) {
+                RowProblem(file, r, "has " + std::to_string(cells.size()) + " of " + std::to_string(shape.columns.size())
                         + " cells" + (cells.empty() ? " (an empty line)" : ""));
                 ++expectedId;
                 continue;
             }
-            for (size_t c = 0; c < spec.columns.size(); ++c) {
+            for (size_t c = 0; c < shape.columns.size(); ++c) {
                 if (cells[c].empty())
-                    RowProblem(file, r, "empty " + std::string(spec.columns[c]));
+                    RowProblem(file, r, "empty " + std::string(shape.columns[c]));
                 else if (SpacesAtEnds(cells[c]))
-                    RowProblem(file, r, std::string(spec.columns[c]) + " " + Quote(cells[c]) + " has spaces at its ends");
+                    RowProblem(file, r, std::string(shape.columns[c]) + " " + Quote(cells[c]) + " has spaces at its ends");
             }
             CheckId(file, r, cells[0], expectedId);
-            for (size_t u = 0; u < spec.uniqueColumns.size(); ++u) {
-                const std::string& text = cells[spec.uniqueColumns[u]];
+            for (size_t u = 0; u < shape.uniqueColumns.size(); ++u) {
+                const std::string& text = cells[shape.uniqueColumns[u]];
                 if (text.empty())
                     continue;
                 if (auto [it, added] = seen[u].emplace(text, r); !added)
-                    RowProblem(file, r, "duplicate " + std::string(spec.columns[spec.uniqueColumns[u]]) + " " + Quote(text)
+                    RowProblem(file, r, "duplicate " + std::string(shape.columns[shape.uniqueColumns[u]]) + " " + Quote(text)
                             + " (as in row " + std::to_string(it->second) + ")");
             }
-            if (spec.name.starts_with("top_league_"))
+            if (shape.name.starts_with("top_league_"))
                 CheckFourAnswers(file, r, cells);
         }
-        if (dataRows == spec.size && expectedId != spec.firstId + spec.size)
-            Problem(file, "ids do not run from " + std::to_string(spec.firstId) + " to "
-                    + std::to_string(spec.firstId + spec.size - 1));
+        if (dataRows == shape.size && expectedId != shape.firstId + shape.size)
+            Problem(file, "ids do not run from " + std::to_string(shape.firstId) + " to "
+                    + std::to_string(shape.firstId + shape.size - 1));
     }
 
     // Ids run on from the first id in file order, as plain digits. After a
@@ -439,7 +440,7 @@ int CheckData(const DataCheckOptions& options, std::ostream& out) {
         out << problems.size() << (problems.size() == 1 ? " problem\n" : " problems\n");
         return 1;
     }
-    out << "data ok: " << TableSpecs().size() << " tables and the localization sheet"
+    out << "data ok: " << ShippedTableShapes().size() << " tables and the localization sheet"
         << (options.moreProblems ? ", and the screen layouts\n" : "\n");
     return 0;
 }

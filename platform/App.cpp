@@ -203,6 +203,11 @@ bool OpenWindow() {
     auto& s = S();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Wayland cannot be reached without a login session's XDG_RUNTIME_DIR,
+    // and asking anyway only prints libwayland's error: try X11 alone then.
+    auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
+    if (unset("XDG_RUNTIME_DIR") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("DISPLAY") ? "dummy" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
         return false;

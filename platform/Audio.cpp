@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <map>
 
@@ -38,18 +39,45 @@ AudioState& A() {
 
 bool Held() { return A().paused || A().suspended; }
 
+// ALSA writes each step of a failed device search to stderr ("ALSA lib ...
+// cannot find card '0'"), which reads like a crash on a machine without a
+// sound card. Its messages go nowhere; the game says once what it means.
+// ALSA is loaded as SDL loads it, at run time, so nothing here needs its
+// headers.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(IgnoreAlsaMessage);
+    // Kept loaded: the handler must outlive every later use of ALSA.
+}
+
+void NoDevice(const char* why) {
+    Log::Info(std::string("No sound device here (") + why + "): the game plays on without sound");
+}
+
 }  // namespace
 
 void Audio::Open(bool withDevice) {
     auto& a = A();
     if (!withDevice || a.device)
         return;
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info(std::string("No audio device: ") + SDL_GetError());
+        NoDevice(SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Info(std::string("No audio device: ") + Mix_GetError());
+        NoDevice(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

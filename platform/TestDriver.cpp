@@ -661,8 +661,10 @@ bool TestDriver::Screenshot(Line& l) {
     if (l.rest.empty())
         return Fail(l.index, "screenshot FILE");
     SceneManager::StartNewComponents();
-    if (!App::Screenshot(l.rest))
-        return Fail(l.index, "could not save " + l.rest);
+    // A bare name goes into the run's own data folder, beside its other files.
+    std::string file = l.rest.front() == '/' ? l.rest : _dataDir + "/" + l.rest;
+    if (!App::Screenshot(file))
+        return Fail(l.index, "could not save " + file);
     return true;
 }
 
@@ -727,7 +729,7 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"set value", "set value NAME VALUE        set a Params or controller field", &TestDriver::SetValue},
         {"set pref", "set pref KEY int|float|string VALUE", &TestDriver::SetPref},
         {"tally", "tally NAME                  count a field's or label's values; printed at exit", &TestDriver::Tally},
-        {"screenshot", "screenshot FILE             save the current frame as PNG", &TestDriver::Screenshot},
+        {"screenshot", "screenshot FILE             save the current frame as PNG (a bare name: in the data dir)", &TestDriver::Screenshot},
         {"dump", "dump                        print the object tree", &TestDriver::Dump},
         {"pause", "pause                       the application goes to the background", &TestDriver::Pause},
         {"resume", "resume                      and comes back", &TestDriver::Resume},

@@ -6,14 +6,23 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TOUCHLINE_BUILD_DIR:-$ROOT/build}"
 
+# What each package is for, said when it is installed.
 DEBIAN_PACKAGES=(
+  # the compilers and build tools
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
+  # the window, pictures, text and sound
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  # the saved game, the web requests and the backend service
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
-  libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database libsecret-1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin fonts-inter fonts-dejavu-core openssl libnotify-bin
-  nodejs npm python3 xvfb xauth
+  libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database
+  # the password store of the desktop (loaded at run time)
+  libsecret-1-0
+  # the reminders on the desktop (notify-send)
+  libnotify-bin
+  # the tests
+  libgtest-dev libgmock-dev xvfb xauth
+  # the asset pipeline: pictures, fonts, flags (npm)
+  librsvg2-bin fonts-inter fonts-dejavu-core openssl nodejs npm python3
 )
 
 tl_install_debian_packages() {
@@ -28,12 +37,30 @@ tl_install_debian_packages() {
     missing=("${kept[@]}")
   fi
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "touchline: installing Debian packages: ${missing[*]}"
   local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "touchline: these Debian packages are missing: ${missing[*]}" >&2
+      echo "touchline: installing them needs root. Run this command as root once, or install sudo" >&2
+      echo "touchline: and join its group (as root: apt-get install sudo && adduser $(id -un) sudo, then log in again)." >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "touchline: installing the Debian packages the build, the tests and the asset pipeline need"
+  echo "touchline: (${missing[*]}); this takes a few minutes the first time"
+  local log
+  log="$(mktemp -t touchline-apt.XXXXXX)"
+  # Quiet: dpkg's thousands of lines go to a log, shown only when something fails.
   # Through env: sudo resets the environment, so a variable set before it never reaches apt-get.
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if ! { $sudo apt-get update -qq && $sudo env DEBIAN_FRONTEND=noninteractive \
+         apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "touchline: installing the Debian packages failed (the whole output is in $log)" >&2
+    exit 1
+  fi
+  rm -f "$log"
+  echo "touchline: Debian packages installed"
 }
 
 tl_install_npm_packages() {
@@ -46,15 +73,20 @@ tl_install_npm_packages() {
   fi
 }
 
+# tl_build [TARGET...]: configures once, then builds the targets (all of them by default).
 tl_build() {
-  if [ ! -f "$BUILD/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # TOUCHLINE_CMAKE_ARGS (for example -DTOUCHLINE_WERROR=ON) configure again when given.
+  if [ ! -f "$BUILD/build.ninja" ] || [ -n "${TOUCHLINE_CMAKE_ARGS:-}" ]; then
+    # shellcheck disable=SC2086  # the arguments are meant to split
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${TOUCHLINE_CMAKE_ARGS:-} >/dev/null
   fi
-  cmake --build "$BUILD" -j "$(nproc)"
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$BUILD" -j "$(nproc)" "${targets[@]}"
 }
 
 tl_bootstrap() {
   tl_install_debian_packages
   tl_install_npm_packages
-  tl_build
+  tl_build "$@"
 }

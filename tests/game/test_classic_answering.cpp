@@ -8,12 +8,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "data/QuestionTables.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "platform/Clock.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
@@ -117,6 +119,31 @@ TEST_F(ClassicAnswering, TheRightAnswerLightsTheButtonTheBannerAndThePicture) {
     EXPECT_EQ(LiveEffects("FxCorrect"), 0);
     EXPECT_FALSE(classic->answers.plashka->ActiveSelf());
     ExpectNeutral();
+}
+
+// A right answer taps lightly, a wrong one harder; with vibration off, nothing.
+TEST_F(ClassicAnswering, EachVerdictAsksForItsHaptic) {
+    struct Case {
+        const char* name;
+        bool right, vibration;
+        std::vector<HapticStrength> want;
+    };
+    for (const auto& c : std::vector<Case>{{"right", true, true, {HapticStrength::Light}},
+                                           {"wrong", false, true, {HapticStrength::Medium}},
+                                           {"right, vibration off", true, false, {}},
+                                           {"wrong, vibration off", false, false, {}}}) {
+        SCOPED_TRACE(c.name);
+        auto recorder = std::make_unique<RecordingHaptics>();
+        RecordingHaptics* rec = recorder.get();
+        Haptics::Set(std::move(recorder));
+        Params::isVibroOn = c.vibration;
+        classic->RestoreAll();
+        Choose(c.right ? classic->correctAnswer : (classic->correctAnswer + 1) % 4);
+        EXPECT_EQ(rec->requests, c.want);
+        Run(3.1);
+    }
+    Params::isVibroOn = true;
+    Haptics::Set(std::make_unique<RecordingHaptics>());
 }
 
 TEST_F(ClassicAnswering, TheThirdWrongAnswerRevealsTheRightOne) {

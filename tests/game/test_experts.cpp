@@ -4,7 +4,10 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/ExpertsManager.h"
+#include "platform/Layout.h"
 #include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "tests/game/SourceFiles.h"
 
 namespace tl {
 namespace {
@@ -86,6 +89,32 @@ TEST_F(Experts, WithEnoughCoinsForOneLevel) {
     EXPECT_EQ(Params::money, 20);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::ExpertPlayers), 2);
     EXPECT_EQ(experts.cost_1, 200);
+}
+
+// Each row shows as many white full stars as its expert's level, the rest
+// grey and empty, on the shipped experts screen.
+TEST_F(Experts, StarsShowEachLevelInColour) {
+    Prefs::SetInt(PrefKeys::ExpertPlayers, 2);
+    Prefs::SetInt(PrefKeys::ExpertClubs, 0);
+    Prefs::SetInt(PrefKeys::ExpertPuzzle, 6);
+    Prefs::SetInt(PrefKeys::ExpertStadium, 9);  // out of range: no star
+    Scene scene("Experts");
+    Layout::Parse(testing_files::ReadSource("resources/scenes/main/experts.layout"), "main/experts.layout",
+                  scene.Root(), &scene);
+    Object* managers = scene.Root()->AddChild("Managers");
+    auto* experts = managers->AddComponent<ExpertManager>();
+    experts->Create();
+    experts->Start();
+    const int levels[4] = {2, 0, 6, 0};
+    for (int row = 0; row < 4; ++row)
+        for (int n = 0; n < ExpertManager::MaxLevel; ++n) {
+            SCOPED_TRACE("row " + std::to_string(row + 1) + ", star " + std::to_string(n + 1));
+            Image* star = experts->star[size_t(row)][size_t(n)];
+            ASSERT_NE(star->GetObject()->Parent(), nullptr) << "bound on the screen";
+            bool earned = n < levels[row];
+            EXPECT_EQ(star->color, earned ? experts->whiteStar : experts->grayStar);
+            EXPECT_EQ(star->picture.path, earned ? "ui/star_full" : "ui/star_empty");
+        }
 }
 
 }  // namespace

@@ -317,6 +317,28 @@ TEST_F(online, AnEndedSessionLogsInAgain) {
     EXPECT_EQ(Prefs::GetInt(PrefKeys::LastSentRatingClassic), 3);
 }
 
+// Each login costs the server a password hash and a place in its rate limit:
+// a session that ended is logged in again once, however many requests
+// come back refused around it.
+TEST_F(online, AnEndedSessionLogsInAgainOnlyOnce) {
+    StartServer();
+    UseServer();
+    RegisterAndLogIn();
+    Log::ClearMemory();
+    serverClock->Advance(25LL * 60 * 60 * 1000);  // the ticket is a day old
+    int replies = 0;
+    auto profile = [&] { Backend::Get().Call("GetPlayerProfile", Json::object(), [&](const BackendReply&) { ++replies; }); };
+    // Refused with the old ticket, then one sent while the new login is under way.
+    profile();
+    profile();
+    ASSERT_TRUE(Until([] { return Log::Contains("session ended"); }));
+    profile();
+    ASSERT_TRUE(Until([&] { return replies == 3 && LoggedIn(); }));
+    Seconds(0.5);
+    EXPECT_EQ(CountLog("session ended"), 1);
+    EXPECT_EQ(CountLog("Got PlayFabID"), 1);
+}
+
 // ---- Display name ----
 
 TEST_F(online, DisplayNameChanges) {

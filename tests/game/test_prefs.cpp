@@ -191,6 +191,23 @@ TEST_F(PrefsFile, SetSurvivesAKilledProcess) {
     EXPECT_FALSE(Log::Contains("damaged"));
 }
 
+// The power-loss promise: after a save everything set is in the main file
+// itself, the write-ahead log is empty, and the main file alone holds it all.
+TEST_F(PrefsFile, SaveLeavesTheWriteAheadLogEmpty) {
+    ASSERT_TRUE(Prefs::Open(path).HasValue());
+    for (int i = 0; i < 50; ++i)
+        Prefs::SetInt("k" + std::to_string(i), i);
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u) << "the sets went to the log first";
+    ASSERT_TRUE(Prefs::Save().HasValue());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    // A copy of the main file alone, as a power loss would leave it.
+    const std::string copy = (dir / "copy.db").string();
+    fs::copy_file(path, copy);
+    Prefs::Close();
+    ASSERT_TRUE(Prefs::Open(copy).HasValue());
+    EXPECT_EQ(Prefs::GetInt("k49", -1), 49);
+}
+
 TEST_F(PrefsFile, DamagedFileIsMovedAsideAndKept) {
     struct Case {
         const char* name;
