@@ -388,6 +388,10 @@ int App::Run(const AppOptions& options) {
     Log::Info(std::string("Touchline ") + TOUCHLINE_VERSION + " starting, data in " + s.dataDir);
 
     Resources::SetDirectories(Resources::DefaultDirectories());
+    std::string resourceList;
+    for (const auto& dir : Resources::Directories())
+        resourceList += (resourceList.empty() ? "" : ":") + dir;
+    Log::Info("Resources from " + resourceList);
     if (options.headless || !options.script.empty() || options.clockUnix)
         WallClock::UseVirtual(options.clockUnix.value_or(WallClock::NowUnixSeconds()));
     if (options.seed)

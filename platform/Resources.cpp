@@ -21,6 +21,17 @@ bool SafePath(std::string_view path) {
         return false;
     return path.find("..") == std::string_view::npos && path.find('\\') == std::string_view::npos;
 }
+
+// An installed game: <prefix>/bin/touchline beside <prefix>/share/touchline,
+// wherever the prefix was put (a moved install still finds its files).
+std::string InstalledDirectory() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return {};
+    auto share = exe.parent_path().parent_path() / "share" / "touchline";
+    return std::filesystem::is_directory(share / "tables", ec) ? share.string() : std::string();
+}
 }  // namespace
 
 void Resources::SetDirectories(std::vector<std::string> dirs) { Dirs() = std::move(dirs); }
@@ -44,6 +55,12 @@ std::vector<std::string> Resources::DefaultDirectories() {
     std::vector<std::string> dirs;
     if (const char* env = std::getenv("TOUCHLINE_RESOURCES"))
         dirs = SplitPathList(env);
+    // Installed, the game reads only its own copy; run from the build
+    // folder, the generated files and the sources.
+    if (std::string installed = InstalledDirectory(); !installed.empty()) {
+        dirs.push_back(installed);
+        return dirs;
+    }
     for (auto& d : SplitPathList(TOUCHLINE_RESOURCE_DIRS))
         dirs.push_back(d);
     return dirs;

@@ -186,6 +186,23 @@ def football(size=128):
     return doc(size, size, "".join(parts), defs)
 
 
+def app_icon(size=512):
+    """The game's icon: the logo's ball on a rounded square of pitch green with
+    a white touchline, readable from 16 pixels up."""
+    defs = (lin("pitch", [(0, "#3DDC6A"), (1, "#128A3A")]) +
+            lin("gloss", [(0, WHITE, 0.35), (1, WHITE, 0.0)]))
+    k = size / 512.0
+    ball = football(300).split("\n", 2)[2].rsplit("\n", 2)[0]  # the ball's body, without its own <svg>
+    ball_defs = rad("b", [(0, "#FFFFFF"), (0.75, "#E4E9F0"), (1, "#9AA4B5")], 0.38, 0.32, 0.75)
+    body = ('<g transform="scale(%s)">' % k +
+            rrect(16, 16, 480, 480, 108, "url(#pitch)", 'stroke="#0D6B2B" stroke-width="16"') +
+            '<rect x="16" y="330" width="480" height="22" fill="#FFFFFF" opacity="0.9"/>' +
+            rrect(36, 30, 440, 200, 90, "url(#gloss)", "") +
+            '<g transform="translate(106,86)">%s</g>' % ball +
+            '</g>')
+    return doc(size, size, body, defs + ball_defs)
+
+
 def chest(opened, size=320):
     defs = (lin("w", [(0, "#C9743A"), (1, "#7A3E16")]) + lin("wl", [(0, "#E08C4A"), (1, "#A0521E")]) +
             lin("m", [(0, "#FFF0A0"), (1, "#D99A16")]) + rad("gl", [(0, "#FFF6B0", 0.95), (1, "#FFF6B0", 0.0)]))
@@ -687,4 +704,8 @@ def jobs():
     add("vs", vs_badge(), 300, 300)
     add("firework", firework(), 512, 512)
     add("no_connection", no_connection_icon(), 256, 256)
+    add("app_icon", app_icon(), 512, 512)
+    # The desktop's icon theme sizes, installed with the game.
+    for px in (16, 24, 32, 48, 64, 128, 256, 512):
+        j.append(("icons/hicolor/%dx%d/apps/touchline" % (px, px), app_icon(), px, px))
     return j
