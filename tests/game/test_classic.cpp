@@ -31,6 +31,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "tests/game/SourceFiles.h"
 
@@ -53,6 +54,8 @@ protected:
         Localization::SetLanguage("English");
         LoadShippedTables();
         Random::Seed(7);
+        // The screen includes its shared pieces from the resources.
+        Resources::SetDirectories(Resources::DefaultDirectories());
         _scene = std::make_unique<Scene>("Classic");
         for (const char* screen : {"game", "pause"})
             ASSERT_EQ(Layout::Parse(ReadSource("resources/scenes/main/" + std::string(screen) + ".layout"),

@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "tests/game/SourceFiles.h"
 #include "tests/game/VirtualTime.h"
@@ -44,6 +45,8 @@ protected:
         Localization::SetLanguage("English");
         PlayersTable::Load(ReadSource("resources/tables/players.csv"));
         Random::Seed(5);
+        // The screen includes its shared pieces from the resources.
+        Resources::SetDirectories(Resources::DefaultDirectories());
         _scene = std::make_unique<Scene>("Classic");
         Layout::Parse(ReadSource("resources/scenes/main/game.layout"), "main/game.layout", _scene->Root(),
                       _scene.get());
