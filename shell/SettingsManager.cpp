@@ -120,8 +120,11 @@ void SettingsManager::OpenInstagram() { OpenUrl::Open(Settings::Get("instagram_u
 
 void SettingsManager::ShowSettings() {
     Show(settingsScreen);
-    if (settingsScreen)
-        if (auto* anim = settingsScreen->Get<Animator>())
+    if (!settingsScreen)
+        return;
+    // The shade fades in while the panel pops up.
+    for (Object* o : {settingsScreen, settingsScreen->Find("Panel")})
+        if (auto* anim = o ? o->Get<Animator>() : nullptr)
             anim->SetTrigger("show");
 }
 
