@@ -16,7 +16,6 @@
 #include "platform/Analytics.h"
 #include "platform/Animator.h"
 #include "platform/Clock.h"
-#include "platform/Localization.h"
 #include "platform/Modal.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -340,8 +339,12 @@ void ResultManager::ShowReport() {
     if (auto* classic = Find<ModeClassicManager>())
         q = &classic->question;
     const QuestionKind* kind = FindKind(Params::currentMode);
-    reportQuestion->key.clear();
-    reportQuestion->text = kind ? Localization::Get(kind->questionKey) : std::string();
+    if (kind) {
+        reportQuestion->SetKey(std::string(kind->questionKey));
+    } else {
+        reportQuestion->key.clear();
+        reportQuestion->text.clear();
+    }
     reportAnswer->text = q ? q->answers[size_t(q->correctSlot)] : std::string();
     // Most reports are about the right answer.
     ChooseReportProblem(1);

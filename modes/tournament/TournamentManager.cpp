@@ -11,7 +11,6 @@
 #include "online/PostToLeaderboard.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Backend.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Modal.h"
 #include "platform/Prefs.h"
@@ -279,8 +278,7 @@ void TournamentManager::ShowVersusScreen() {
     if (Params::tournamentRound == 5) {
         versusRoundText->SetKey("key_final");
     } else {
-        versusRoundText->key.clear();
-        versusRoundText->text = Localization::Get("key_tournament_round") + " " + std::to_string(Params::tournamentRound);
+        versusRoundText->SetKey("key_tournament_round", " " + std::to_string(Params::tournamentRound));
     }
     Invoke(&TournamentManager::ShowGameScreen, 5.0);
 }

@@ -8,7 +8,6 @@
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentBotManager.h"
 #include "modes/tournament/TournamentManager.h"
-#include "platform/Localization.h"
 #include "platform/Scene.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -81,8 +80,7 @@ void TournamentQuestionManager::StartQuestion(int number) {
     int kind = Kinds[size_t(number - 1)];
     if (const QuestionKind* k = FindKind(kind))
         questionText->SetKey(std::string(k->questionKey));
-    roundText->key.clear();
-    roundText->text = Localization::Get("key_question") + " " + std::to_string(number);
+    roundText->SetKey("key_question", " " + std::to_string(number));
     Prepare(kind);
     // The answers stay blocked (by the verdict, or by the count screen) until then.
     _startTimer.Cancel();
