@@ -17,7 +17,7 @@ struct LocalNotification {
     std::string text;
     std::string smallIcon = "message";
     Color smallIconColor{0, 0.6f, 1, 1};
-    std::string largeIcon;  // file path; empty: none
+    std::string largeIcon;  // a picture file or an icon theme name; empty: none
 };
 
 // The platform's local notifications: they fire even when the app is not

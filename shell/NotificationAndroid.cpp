@@ -32,14 +32,16 @@ const LanguageTexts Table[] = {
     {"Portuguese", &Params::push_1_PT, &Params::push_2_PT},
 };
 
+// The game's icon: its picture file beside the game's other pictures, or
+// else (an installed game, whose icons live in the desktop's icon theme) its
+// name in the theme.
 std::string AppIcon() {
-    for (const char* picture : {"ui/app_icon", "ui/logo"})
-        if (auto file = Resources::LocatePicture(picture)) {
-            std::error_code ec;
-            auto absolute = std::filesystem::absolute(*file, ec);
-            return ec ? *file : absolute.string();
-        }
-    return "";
+    if (auto file = Resources::LocatePicture("icons/hicolor/256x256/apps/touchline")) {
+        std::error_code ec;
+        auto absolute = std::filesystem::absolute(*file, ec);
+        return ec ? *file : absolute.string();
+    }
+    return "touchline";
 }
 
 }  // namespace

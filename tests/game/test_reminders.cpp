@@ -107,8 +107,9 @@ TEST_F(Reminders, OneSetPerStayAwayDueTenTwentyFourAndFortyEightHoursAfterIt) {
     ASSERT_EQ(recorder->pending.size(), 3u);
     for (const auto& s : recorder->pending) {
         EXPECT_EQ(s.notification.title, Settings::Get("reminder_title"));
-        EXPECT_FALSE(s.notification.largeIcon.empty());
+        // The game's own icon, drawn with its other pictures.
         EXPECT_TRUE(std::filesystem::exists(s.notification.largeIcon)) << s.notification.largeIcon;
+        EXPECT_NE(s.notification.largeIcon.find("touchline.png"), std::string::npos);
     }
     EXPECT_EQ(recorder->pending[0].notification.name, "1");
     EXPECT_EQ(recorder->pending[2].notification.name, "3");
