@@ -14,6 +14,7 @@ ApiErrorInfo Describe(ApiErrorKind kind) {
     case ApiErrorKind::UsernameNotAvailable: return {"UsernameNotAvailable", 1009, 400};
     case ApiErrorKind::NameNotAvailable: return {"NameNotAvailable", 1058, 400};
     case ApiErrorKind::BodyTooLarge: return {"BodyTooLarge", 1068, 413};
+    case ApiErrorKind::HeadTooLarge: return {"InvalidParams", 1000, 431};
     case ApiErrorKind::NotAuthenticated: return {"NotAuthenticated", 1074, 401};
     case ApiErrorKind::APINotEnabledForGameClientAccess: return {"APINotEnabledForGameClientAccess", 1082, 403};
     case ApiErrorKind::InvalidSessionTicket: return {"InvalidSessionTicket", 1100, 401};
@@ -53,6 +54,7 @@ std::string_view StatusText(int httpStatus) {
     case 405: return "MethodNotAllowed";
     case 413: return "RequestEntityTooLarge";
     case 429: return "TooManyRequests";
+    case 431: return "RequestHeaderFieldsTooLarge";
     case 503: return "ServiceUnavailable";
     default: return httpStatus >= 500 ? "InternalServerError" : "BadRequest";
     }

@@ -37,6 +37,7 @@ enum class ApiErrorKind {
     UsernameNotAvailable,
     NameNotAvailable,
     BodyTooLarge,
+    HeadTooLarge, // too many headers or too long a head: HTTP 431
     NotAuthenticated,
     APINotEnabledForGameClientAccess,
     InvalidSessionTicket,

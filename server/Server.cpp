@@ -1,83 +1,110 @@
 #include "Server.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 
-#include <chrono>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "Api.h"
 #include "ClientAddress.h"
 #include "Log.h"
 #include "Service.h"
+#include "TlsFiles.h"
 
 namespace tl::server {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using beast::error_code;
+
 namespace {
 
-// A fixed set of worker threads with a bounded line of accepted connections.
-// When the line is full the accepting thread waits, so further clients queue
-// in the kernel's backlog instead of in our memory.
-class BoundedTaskQueue final : public httplib::TaskQueue {
+bool EqualsIgnoringCase(beast::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+// Reads one request keeping only what the service looks at: the request
+// line, the few headers it reads, and the body. Every other header is counted
+// and dropped, so a flood of headers costs nothing but the capped head buffer.
+class RequestParser final : public http::basic_parser<true> {
 public:
-    BoundedTaskQueue(int threads, int pending) : _pendingLimit(static_cast<size_t>(std::max(1, pending))) {
-        for (int i = 0; i < std::max(1, threads); ++i) _workers.emplace_back([this] { Work(); });
-    }
+    explicit RequestParser(int maxFields) : _maxFields(maxFields) {}
 
-    void enqueue(std::function<void()> fn) override {
-        std::unique_lock lock(_mutex);
-        _roomFree.wait(lock, [this] { return _jobs.size() < _pendingLimit || _shutdown; });
-        _jobs.push_back(std::move(fn));
-        _jobReady.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard lock(_mutex);
-            _shutdown = true;
-        }
-        _jobReady.notify_all();
-        _roomFree.notify_all();
-        for (auto& worker : _workers) worker.join();
-    }
+    http::verb method = http::verb::unknown;
+    std::string target, contentType, authorization, forwardedFor, errorAsSuccess, body;
 
 private:
-    void Work() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(_mutex);
-                _jobReady.wait(lock, [this] { return _shutdown || !_jobs.empty(); });
-                if (_jobs.empty()) return; // shut down, and every accepted connection served
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
-                _roomFree.notify_one();
-            }
-            job();
+    void on_request_impl(http::verb verb, beast::string_view, beast::string_view path, int, error_code&) override {
+        method = verb;
+        target.assign(path.data(), path.size());
+    }
+    void on_response_impl(int, beast::string_view, int, error_code& ec) override { ec = http::error::bad_method; }
+    void on_field_impl(http::field name, beast::string_view nameText, beast::string_view value,
+                       error_code& ec) override {
+        if (++_fields > _maxFields) {
+            ec = http::error::header_limit;
+            return;
+        }
+        auto keep = [&](std::string& into) { into.assign(value.data(), value.size()); };
+        if (name == http::field::content_type) keep(contentType);
+        else if (EqualsIgnoringCase(nameText, "X-Authorization")) keep(authorization);
+        else if (EqualsIgnoringCase(nameText, "X-ReportErrorAsSuccess")) keep(errorAsSuccess);
+        else if (EqualsIgnoringCase(nameText, "X-Forwarded-For")) {
+            // Several X-Forwarded-For lines read as one list, in order.
+            if (!forwardedFor.empty()) forwardedFor += ", ";
+            forwardedFor.append(value.data(), value.size());
         }
     }
+    void on_header_impl(error_code&) override {}
+    void on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) override {
+        if (length) body.reserve(static_cast<size_t>(*length)); // already checked against the body limit
+    }
+    size_t on_body_impl(beast::string_view data, error_code&) override {
+        body.append(data.data(), data.size());
+        return data.size();
+    }
+    void on_chunk_header_impl(std::uint64_t, beast::string_view, error_code&) override {}
+    size_t on_chunk_body_impl(std::uint64_t, beast::string_view data, error_code&) override {
+        body.append(data.data(), data.size());
+        return data.size();
+    }
+    void on_finish_impl(error_code&) override {}
 
-    size_t _pendingLimit;
-    std::mutex _mutex;
-    std::condition_variable _jobReady, _roomFree;
-    std::deque<std::function<void()>> _jobs;
-    std::vector<std::thread> _workers;
-    bool _shutdown = false;
+    int _fields = 0;
+    int _maxFields;
 };
 
-bool ReportErrorAsSuccess(const httplib::Request& req) {
-    std::string value = req.get_header_value("X-ReportErrorAsSuccess");
+bool ReportErrorAsSuccess(std::string value) {
     for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return value == "true";
 }
 
-void Reply(httplib::Response& res, const ApiResponse& response) {
-    res.status = response.httpStatus;
-    if (response.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(response.retryAfterSeconds));
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(response.body, "application/json; charset=utf-8");
+ApiResponse TransportError(ApiErrorKind kind, int status, const char* message, bool asSuccess) {
+    ApiResponse response = ErrorResponse(MakeError(kind, message), asSuccess);
+    if (!asSuccess) response.httpStatus = status;
+    return response;
+}
+
+std::string HealthBody(bool healthy, const std::string& problem) {
+    nlohmann::json body = {{"status", healthy ? "ok" : "unavailable"}, {"service", "touchline-server"}};
+    if (!healthy) body["problem"] = problem;
+    return body.dump();
 }
 
 } // namespace
@@ -85,122 +112,304 @@ void Reply(httplib::Response& res, const ApiResponse& response) {
 struct Server::Impl {
     ServerOptions options;
     std::unique_ptr<Service> service;
-    std::unique_ptr<httplib::Server> http;
-    std::thread listener;
+    bool tls = false;
     int port = 0;
     std::once_flag stopped;
 
-    ApiRequest MakeApiRequest(const httplib::Request& req, std::string_view operation) const {
-        ApiRequest request;
-        request.operation = std::string(operation);
-        request.body = req.body;
-        request.contentType = req.get_header_value("Content-Type");
-        request.authorization = req.get_header_value("X-Authorization");
-        request.reportErrorAsSuccess = ReportErrorAsSuccess(req);
-        request.clientAddress =
-            ResolveClientAddress(req.remote_addr, req.get_header_value("X-Forwarded-For"), options.trustedProxies);
-        return request;
+    // Declared before the I/O context: connections, which the context's
+    // queued handlers own, count themselves out of these when destroyed.
+    std::mutex connectionsMutex;
+    std::map<std::string, int> connectionsByAddress;
+    int connections = 0;
+    std::atomic<int> waitingRequests{0};
+
+    // Before the I/O context too: TLS streams die with the context's handlers.
+    std::optional<asio::ssl::context> tlsContext;
+    asio::io_context io;
+    std::optional<tcp::acceptor> acceptor;
+    std::unique_ptr<asio::thread_pool> workers;
+    std::vector<std::thread> ioThreads;
+
+    bool Trusted(const std::string& address) const {
+        for (const auto& entry : options.trustedProxies)
+            if (AddressMatches(address, entry)) return true;
+        return false;
     }
 
-    void Health(httplib::Response& res) const {
-        bool healthy = service->Healthy();
-        nlohmann::json body = {{"status", healthy ? "ok" : "unavailable"}, {"service", "touchline-server"}};
-        res.status = healthy ? 200 : 503;
-        res.set_header("Cache-Control", "no-store");
-        res.set_content(body.dump(), "application/json; charset=utf-8");
-    }
-
-    // Answers for requests that never reached an operation: unknown paths,
-    // wrong methods, bodies over the cap.
-    void TransportError(const httplib::Request& req, httplib::Response& res) const {
-        ApiError error = res.status == 413
-                             ? MakeError(ApiErrorKind::BodyTooLarge, "The request body is too large.")
-                         : res.status == 404 || res.status == 405
-                             ? MakeError(ApiErrorKind::InvalidAPIEndpoint, "The requested operation does not exist.")
-                             : MakeError(ApiErrorKind::InvalidParams, "The request could not be read.");
-        ApiResponse response = ErrorResponse(error, ReportErrorAsSuccess(req));
-        if (res.status != 404 && res.status != 413 && res.status != 405) response.httpStatus = res.status;
-        Reply(res, response);
-    }
-
-    void RegisterRoutes() {
-        for (const auto& route : Service::Routes()) {
-            std::string_view operation = route.operation;
-            http->Post("/Client/" + std::string(operation), [this, operation](const httplib::Request& req, httplib::Response& res) {
-                Reply(res, service->Handle(MakeApiRequest(req, operation)));
-            });
+    // Counts a new connection in; false when it would pass a cap.
+    bool Admit(const std::string& address) {
+        std::lock_guard lock(connectionsMutex);
+        if (connections >= options.maxConnections) return false;
+        const bool perAddress = options.maxConnectionsPerAddress > 0 && !Trusted(address);
+        int& fromThere = connectionsByAddress[address];
+        if (perAddress && fromThere >= options.maxConnectionsPerAddress) {
+            if (fromThere == 0) connectionsByAddress.erase(address);
+            return false;
         }
-        http->Get("/health", [this](const httplib::Request&, httplib::Response& res) { Health(res); });
+        ++fromThere;
+        ++connections;
+        return true;
     }
 
-    void Configure() {
-        const int threads = options.workerThreads, pending = options.pendingConnections;
-        http->new_task_queue = [threads, pending] { return new BoundedTaskQueue(threads, pending); };
-        http->set_payload_max_length(options.maxBodyBytes);
-        http->set_read_timeout(options.readTimeoutSeconds, 0);
-        http->set_write_timeout(options.writeTimeoutSeconds, 0);
-        http->set_keep_alive_timeout(options.keepAliveSeconds);
-        http->set_keep_alive_max_count(1000);
-        // Answers are small; without this Nagle holds each one for the peer's delayed ACK.
-        http->set_tcp_nodelay(true);
-        http->set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown exception";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            Log(LogLevel::Error, "request " + req.path + " failed: " + what);
-            Reply(res, ErrorResponse(MakeError(ApiErrorKind::InternalServerError, "An internal error occurred."),
-                                     ReportErrorAsSuccess(req)));
-        });
-        http->set_error_handler(httplib::Server::HandlerWithResponse(
-            [this](const httplib::Request& req, httplib::Response& res) {
-                if (res.body.empty()) TransportError(req, res);
-                return httplib::Server::HandlerResponse::Handled;
-            }));
-        if (options.accessLog) {
-            http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                // Path without query; no headers (tickets) and no bodies (passwords).
-                Log(LogLevel::Info, req.method + " " + req.path + " " + std::to_string(res.status) + " " + req.remote_addr);
-            });
-        }
+    void Release(const std::string& address) {
+        std::lock_guard lock(connectionsMutex);
+        --connections;
+        auto it = connectionsByAddress.find(address);
+        if (it != connectionsByAddress.end() && --it->second <= 0) connectionsByAddress.erase(it);
     }
+
+    ApiResponse Answer(const RequestParser& request, const std::string& peer) {
+        const bool asSuccess = ReportErrorAsSuccess(request.errorAsSuccess);
+        std::string_view path = request.target;
+        path = path.substr(0, path.find('?')); // SDKs append ?sdk=...
+        if (path == "/health" && request.method == http::verb::get) {
+            std::string problem;
+            bool healthy = service->Healthy(&problem);
+            return {healthy ? 200 : 503, HealthBody(healthy, problem), 0};
+        }
+        constexpr std::string_view prefix = "/Client/";
+        if (request.method != http::verb::post || path.substr(0, prefix.size()) != prefix)
+            return TransportError(ApiErrorKind::InvalidAPIEndpoint, 404, "The requested operation does not exist.",
+                                  asSuccess);
+        ApiRequest api;
+        api.operation = std::string(path.substr(prefix.size()));
+        api.body = request.body;
+        api.contentType = request.contentType;
+        api.authorization = request.authorization;
+        api.reportErrorAsSuccess = asSuccess;
+        api.clientAddress = ResolveClientAddress(peer, request.forwardedFor, options.trustedProxies);
+        try {
+            return service->Handle(api);
+        } catch (const std::exception& e) {
+            Log(LogLevel::Error, "request " + std::string(path) + " failed: " + e.what());
+        }
+        return TransportError(ApiErrorKind::InternalServerError, 500, "An internal error occurred.", asSuccess);
+    }
+
+    void Accept();
 };
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One client connection. Everything it does is an asynchronous step on its
+// own strand with a deadline, so a client that sends nothing, or a byte a
+// second, costs a socket and a small buffer, never a thread.
+template <class Stream>
+class Connection : public std::enable_shared_from_this<Connection<Stream>> {
+public:
+    Connection(Server::Impl& server, Stream stream, std::string peer)
+        : _server(server), _stream(std::move(stream)), _peer(std::move(peer)),
+          _buffer(server.options.maxHeadBytes + 4096) {}
+    ~Connection() { _server.Release(_peer); }
+
+    void Start() {
+        Layer().expires_after(std::chrono::seconds(_server.options.headTimeoutSeconds));
+        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+            _stream.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](error_code ec) {
+                                        if (!ec) self->ReadHead(std::chrono::seconds(0));
+                                    });
+        } else {
+            ReadHead(std::chrono::seconds(0));
+        }
+    }
+
+private:
+    beast::tcp_stream& Layer() { return beast::get_lowest_layer(_stream); }
+
+    // The whole head, from the first byte we wait for to the blank line,
+    // has one deadline; a kept-alive connection first gets its idle time.
+    void ReadHead(std::chrono::seconds idle) {
+        _parser.emplace(_server.options.maxHeaderFields);
+        _parser->header_limit(static_cast<std::uint32_t>(_server.options.maxHeadBytes));
+        _parser->body_limit(_server.options.maxBodyBytes);
+        Layer().expires_after(idle + std::chrono::seconds(_server.options.headTimeoutSeconds));
+        http::async_read_header(_stream, _buffer, *_parser,
+                                [self = this->shared_from_this()](error_code ec, size_t) { self->OnHead(ec); });
+    }
+
+    void OnHead(error_code ec) {
+        const bool asSuccess = ReportErrorAsSuccess(_parser->errorAsSuccess);
+        if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+            return Refuse(TransportError(ApiErrorKind::HeadTooLarge, 431,
+                                         "The request head has too many or too large headers.", asSuccess));
+        if (ec == http::error::body_limit)
+            return Refuse(TransportError(ApiErrorKind::BodyTooLarge, 413, "The request body is too large.", asSuccess));
+        if (ec) return Close(ec == http::error::end_of_stream || ec == beast::error::timeout ? error_code() : ec);
+        _bodyStart = Clock::now();
+        ReadBody();
+    }
+
+    // The body must keep up a minimum rate: its deadline moves on with
+    // every byte that arrives, never further than the rate allows.
+    void ReadBody() {
+        if (_parser->is_done()) return Dispatch();
+        const auto& o = _server.options;
+        const double received = static_cast<double>(_parser->body.size());
+        auto allowed = std::chrono::seconds(o.bodyGraceSeconds) +
+                       std::chrono::milliseconds(static_cast<int64_t>(1000.0 * received / std::max(1, o.bodyMinBytesPerSecond)));
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_bodyStart + allowed - Clock::now());
+        if (left.count() <= 0) return Close({});
+        Layer().expires_after(left);
+        http::async_read_some(_stream, _buffer, *_parser, [self = this->shared_from_this()](error_code ec, size_t) {
+            if (ec == http::error::body_limit)
+                return self->Refuse(TransportError(ApiErrorKind::BodyTooLarge, 413, "The request body is too large.",
+                                                   ReportErrorAsSuccess(self->_parser->errorAsSuccess)));
+            if (ec) return self->Close({});
+            self->ReadBody();
+        });
+    }
+
+    // The request runs on a worker; the connection waits without a thread.
+    void Dispatch() {
+        Layer().expires_never();
+        _buffer.shrink_to_fit();
+        _keepAlive = _parser->keep_alive();
+        if (_server.waitingRequests.fetch_add(1) >= _server.options.pendingConnections) {
+            _server.waitingRequests.fetch_sub(1);
+            ApiResponse busy = TransportError(ApiErrorKind::ServiceUnavailable, 503,
+                                              "The service is busy. Try again later.",
+                                              ReportErrorAsSuccess(_parser->errorAsSuccess));
+            busy.retryAfterSeconds = 1;
+            return Write(std::move(busy));
+        }
+        asio::post(*_server.workers, [self = this->shared_from_this()] {
+            self->_server.waitingRequests.fetch_sub(1);
+            ApiResponse response = self->_server.Answer(*self->_parser, self->_peer);
+            if (self->_server.options.accessLog) {
+                std::string path = self->_parser->target.substr(0, self->_parser->target.find('?'));
+                // Path without query; no headers (tickets) and no bodies (passwords).
+                Log(LogLevel::Info, std::string(http::to_string(self->_parser->method)) + " " + path + " " +
+                                        std::to_string(response.httpStatus) + " " + self->_peer);
+            }
+            asio::post(self->_stream.get_executor(),
+                       [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+        });
+    }
+
+    // A request we will not read to its end: answer and hang up.
+    void Refuse(ApiResponse response) {
+        _keepAlive = false;
+        _buffer.clear();
+        _buffer.shrink_to_fit();
+        Write(std::move(response));
+    }
+
+    void Write(ApiResponse response) {
+        _response.emplace(static_cast<http::status>(response.httpStatus), 11);
+        _response->set(http::field::server, "touchline-server");
+        _response->set(http::field::content_type, "application/json; charset=utf-8");
+        _response->set(http::field::cache_control, "no-store");
+        if (response.retryAfterSeconds > 0) _response->set(http::field::retry_after, std::to_string(response.retryAfterSeconds));
+        _response->keep_alive(_keepAlive);
+        _response->body() = std::move(response.body);
+        _response->prepare_payload();
+        Layer().expires_after(std::chrono::seconds(_server.options.writeTimeoutSeconds));
+        http::async_write(_stream, *_response, [self = this->shared_from_this()](error_code ec, size_t) {
+            if (ec) return self->Close(ec);
+            self->_response.reset();
+            if (!self->_keepAlive) return self->Close({});
+            self->ReadHead(std::chrono::seconds(self->_server.options.keepAliveSeconds));
+        });
+    }
+
+    void Close(error_code) {
+        error_code ignored;
+        Layer().expires_after(std::chrono::seconds(1)); // one deadline for the whole goodbye
+        if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
+            _stream.async_shutdown([self = this->shared_from_this()](error_code) { self->Linger(); });
+        } else {
+            Layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
+            Linger();
+        }
+    }
+
+    // After our last answer, read (and drop) what the client still sends for a
+    // moment, so that closing does not reset the connection under the answer.
+    void Linger() {
+        _buffer.clear();
+        Layer().async_read_some(_buffer.prepare(4096), [self = this->shared_from_this()](error_code ec, size_t n) {
+            if (!ec && (self->_lingered += n) < 256 * 1024) return self->Linger();
+            error_code ignored;
+            self->Layer().socket().close(ignored);
+        });
+    }
+
+    Server::Impl& _server;
+    Stream _stream;
+    std::string _peer;
+    beast::flat_buffer _buffer;
+    std::optional<RequestParser> _parser;
+    std::optional<http::response<http::string_body>> _response;
+    Clock::time_point _bodyStart;
+    bool _keepAlive = false;
+    size_t _lingered = 0;
+};
+
+} // namespace
+
+void Server::Impl::Accept() {
+    acceptor->async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+        if (!ec) {
+            error_code addressError;
+            auto remote = socket.remote_endpoint(addressError);
+            std::string peer = addressError ? std::string() : remote.address().to_string();
+            if (addressError || !Admit(peer)) {
+                socket.close(addressError); // over the cap: the client may try again later
+            } else {
+                // Answers are small; without this Nagle holds each one for the peer's delayed ACK.
+                socket.set_option(tcp::no_delay(true), addressError);
+                beast::tcp_stream stream(std::move(socket));
+                if (tlsContext) {
+                    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
+                        *this, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tlsContext), peer)
+                        ->Start();
+                } else {
+                    std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(stream), peer)->Start();
+                }
+            }
+        }
+        Accept();
+    });
+}
 
 Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
+
+    impl->tls = !options.tlsCert.empty() || !options.tlsKey.empty();
+    if (impl->tls) {
+        if (options.tlsCert.empty() || options.tlsKey.empty())
+            return Error{"TLS needs both a certificate (--tls-cert) and a key (--tls-key)"};
+        impl->tlsContext.emplace(asio::ssl::context::tls_server);
+        impl->tlsContext->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                      asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                      asio::ssl::context::no_tlsv1_1);
+        std::string tlsError;
+        if (!LoadTlsFiles(impl->tlsContext->native_handle(), options.tlsCert, options.tlsKey, &tlsError))
+            return Error{tlsError};
+    }
+
     TL_TRY(impl->service, Service::Create(options));
 
-    const bool tls = !options.tlsCert.empty() || !options.tlsKey.empty();
-    if (tls) {
-        if (options.tlsCert.empty() || options.tlsKey.empty())
-            return Error{"TLS needs both a certificate and a key"};
-        auto secure = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-        if (!secure->is_valid())
-            return Error{"cannot load TLS certificate " + options.tlsCert + " or key " + options.tlsKey};
-        impl->http = std::move(secure);
-    } else {
-        impl->http = std::make_unique<httplib::Server>();
-    }
-    impl->Configure();
-    impl->RegisterRoutes();
-
-    if (options.port == 0) {
-        impl->port = impl->http->bind_to_any_port(options.listenHost);
-    } else if (impl->http->bind_to_port(options.listenHost, options.port)) {
-        impl->port = options.port;
-    } else {
-        impl->port = -1;
-    }
-    if (impl->port <= 0)
-        return Error{"cannot listen on " + options.listenHost + ":" + std::to_string(options.port)};
-    Impl* raw = impl.get();
-    impl->listener = std::thread([raw] { raw->http->listen_after_bind(); });
-    for (int i = 0; i < 500 && !impl->http->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    Log(LogLevel::Info, std::string("listening on ") + (tls ? "https://" : "http://") + options.listenHost + ":" +
+    error_code ec;
+    auto address = asio::ip::make_address(options.listenHost == "localhost" ? "127.0.0.1" : options.listenHost, ec);
+    if (ec) return Error{"cannot listen on " + options.listenHost + ": not an address"};
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));
+    impl->acceptor.emplace(impl->io);
+    impl->acceptor->open(endpoint.protocol(), ec);
+    if (!ec) impl->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) impl->acceptor->bind(endpoint, ec);
+    if (!ec) impl->acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return Error{"cannot listen on " + options.listenHost + ":" + std::to_string(options.port) + ": " + ec.message()};
+    impl->port = impl->acceptor->local_endpoint().port();
+    impl->workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, options.workerThreads)));
+    impl->Accept();
+    for (int i = 0; i < std::max(1, options.ioThreads); ++i) impl->ioThreads.emplace_back([raw = impl.get()] { raw->io.run(); });
+    Log(LogLevel::Info, std::string("listening on ") + (impl->tls ? "https://" : "http://") + options.listenHost + ":" +
                             std::to_string(impl->port));
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
@@ -211,11 +420,14 @@ int Server::Port() const { return _impl->port; }
 
 void Server::Stop() {
     std::call_once(_impl->stopped, [this] {
-        // stop() only works once the listener runs; it may still be starting.
-        for (int i = 0; i < 500 && !_impl->http->is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        _impl->http->stop();
-        if (_impl->listener.joinable()) _impl->listener.join();
+        // No new connections; requests already running finish their writes.
+        asio::post(_impl->io, [impl = _impl.get()] {
+            error_code ignored;
+            impl->acceptor->close(ignored);
+        });
+        _impl->workers->join();
+        _impl->io.stop();
+        for (auto& thread : _impl->ioThreads) thread.join();
         _impl->service.reset();
     });
 }

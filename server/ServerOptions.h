@@ -43,10 +43,25 @@ struct ServerOptions {
     uint64_t passwordOpsLimit = 0;
     size_t passwordMemLimit = 0;
 
-    // Connections served at once, and accepted connections waiting for a worker.
-    int workerThreads = 96;
+    // Threads that run requests, and requests allowed to wait for one
+    // (beyond that a request is answered 503 at once). Connections are served
+    // by a few I/O threads, so an idle or slow client holds no worker.
+    int workerThreads = 64;
     int pendingConnections = 1024;
-    int readTimeoutSeconds = 5, writeTimeoutSeconds = 5, keepAliveSeconds = 5;
+    int ioThreads = 2;
+    // The whole request head (TLS handshake, request line and headers) must
+    // arrive within headTimeoutSeconds; the body at bodyMinBytesPerSecond after
+    // bodyGraceSeconds. An idle kept-alive connection is closed after keepAliveSeconds.
+    int headTimeoutSeconds = 10;
+    int bodyGraceSeconds = 5;
+    int bodyMinBytesPerSecond = 2048;
+    int writeTimeoutSeconds = 10, keepAliveSeconds = 5;
+    // A head over either cap is answered 431 and the connection closed.
+    size_t maxHeadBytes = 16 * 1024;
+    int maxHeaderFields = 64;
+    // Open connections in all and from one address (trusted proxies are not counted per address).
+    int maxConnections = 4096;
+    int maxConnectionsPerAddress = 256;
 
     // SQLite commits with a full sync, so an acknowledged write survives power loss.
     bool durableWrites = true;

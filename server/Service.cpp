@@ -171,7 +171,15 @@ Service::Service(const ServerOptions& options, std::unique_ptr<Storage> storage,
       _loginLimiter(options.loginBurst, options.loginPerMinute),
       _registerLimiter(options.registerBurst, options.registerPerMinute) {}
 
-bool Service::Healthy() { return _storage->Ping().HasValue(); }
+bool Service::Healthy(std::string* problem) {
+    auto ping = _storage->Ping();
+    if (!ping) {
+        if (problem) *problem = "the database cannot be read";
+        Log(LogLevel::Error, "health: " + ping.Error().message);
+        return false;
+    }
+    return true;
+}
 
 ApiResponse Service::Handle(const ApiRequest& request) {
     for (const Route& route : Routes())

@@ -27,7 +27,8 @@ public:
     Service(const ServerOptions& options, std::unique_ptr<Storage> storage, std::unique_ptr<GeoLocator> geo);
 
     ApiResponse Handle(const ApiRequest& request);
-    bool Healthy();
+    // Whether the store answers reads and takes writes; otherwise problem says what fails.
+    bool Healthy(std::string* problem);
 
     enum class Auth { None, Ticket };
     enum class Limit { None, Login, Register };
