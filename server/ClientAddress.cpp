@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,20 @@ bool AddressMatches(std::string_view address, std::string_view entry) {
         if (bits > 128) return false;
     }
     return PrefixEquals(*a, *network, bits);
+}
+
+std::string AddressLimitKey(std::string_view address) {
+    auto a = Parse(address);
+    if (!a) return std::string(address);
+    char text[INET6_ADDRSTRLEN] = {};
+    if (IsMappedV4(*a)) {
+        inet_ntop(AF_INET, a->bytes.data() + 12, text, sizeof text);
+        return text;
+    }
+    // One IPv6 subscriber usually holds a whole /64: count it as one client.
+    std::fill(a->bytes.begin() + 8, a->bytes.end(), uint8_t{0});
+    inet_ntop(AF_INET6, a->bytes.data(), text, sizeof text);
+    return std::string(text) + "/64";
 }
 
 std::string ResolveClientAddress(std::string_view peer, std::string_view forwardedFor,

@@ -7,35 +7,65 @@ namespace tl::server {
 
 namespace {
 constexpr int64_t SweepIntervalMs = 60'000;
-}
+constexpr size_t SweepAtSize = 10'000;
+} // namespace
 
-int RateLimiter::TryAcquire(const std::string& address, int64_t nowMs) {
-    if (_burst <= 0 || _perMinute <= 0) return 0; // limiting switched off
-    const double perMs = _perMinute / 60'000.0;
+int MemoryLimitState::Take(std::string_view key, double burst, double perMinute, double cost, int64_t nowMs) {
+    const double perMs = perMinute / 60'000.0;
     std::lock_guard lock(_mutex);
-    if (nowMs - _lastSweepMs > SweepIntervalMs) ForgetFullBuckets(nowMs);
-    auto [it, added] = _buckets.try_emplace(address, Bucket{static_cast<double>(_burst), nowMs});
+    Sweep(nowMs);
+    auto [it, added] = _buckets.try_emplace(std::string(key), Bucket{burst, burst, perMs, nowMs});
     Bucket& bucket = it->second;
     if (!added) {
         double elapsed = static_cast<double>(std::max<int64_t>(0, nowMs - bucket.lastMs));
-        bucket.tokens = std::min<double>(_burst, bucket.tokens + elapsed * perMs);
+        bucket.tokens = std::min(burst, bucket.tokens + elapsed * perMs);
         bucket.lastMs = nowMs;
+        bucket.burst = burst;
+        bucket.perMs = perMs;
     }
-    if (bucket.tokens >= 1.0) {
-        bucket.tokens -= 1.0;
+    if (bucket.tokens >= cost) {
+        bucket.tokens -= cost;
         return 0;
     }
-    double waitMs = (1.0 - bucket.tokens) / perMs;
+    double waitMs = (std::min(cost, burst) - bucket.tokens) / perMs;
     return std::max(1, static_cast<int>(std::ceil(waitMs / 1000.0)));
 }
 
-void RateLimiter::ForgetFullBuckets(int64_t nowMs) {
+LimitState::Failures MemoryLimitState::FailuresOf(std::string_view key, int64_t nowMs, int64_t forgetMs) {
+    std::lock_guard lock(_mutex);
+    auto it = _strikes.find(std::string(key));
+    if (it == _strikes.end() || nowMs - it->second.failures.lastMs >= forgetMs) return {};
+    return it->second.failures;
+}
+
+void MemoryLimitState::AddFailure(std::string_view key, int64_t nowMs, int64_t forgetMs) {
+    std::lock_guard lock(_mutex);
+    Sweep(nowMs);
+    Strikes& strikes = _strikes[std::string(key)];
+    if (nowMs - strikes.failures.lastMs >= forgetMs) strikes.failures.count = 0;
+    ++strikes.failures.count;
+    strikes.failures.lastMs = nowMs;
+    strikes.forgetMs = forgetMs;
+}
+
+void MemoryLimitState::ClearFailures(std::string_view key) {
+    std::lock_guard lock(_mutex);
+    _strikes.erase(std::string(key));
+}
+
+// Once a minute, or sooner when a crowd of new keys arrives.
+void MemoryLimitState::Sweep(int64_t nowMs) {
+    const size_t size = _buckets.size() + _strikes.size();
+    if (nowMs - _lastSweepMs < SweepIntervalMs && size < std::max(SweepAtSize, 2 * _sizeAfterSweep)) return;
     _lastSweepMs = nowMs;
-    const double perMs = _perMinute / 60'000.0;
     for (auto it = _buckets.begin(); it != _buckets.end();) {
-        double tokens = it->second.tokens + static_cast<double>(nowMs - it->second.lastMs) * perMs;
-        it = tokens >= _burst ? _buckets.erase(it) : std::next(it);
+        const Bucket& b = it->second;
+        double tokens = b.tokens + static_cast<double>(nowMs - b.lastMs) * b.perMs;
+        it = tokens >= b.burst ? _buckets.erase(it) : std::next(it);
     }
+    for (auto it = _strikes.begin(); it != _strikes.end();)
+        it = nowMs - it->second.failures.lastMs >= it->second.forgetMs ? _strikes.erase(it) : std::next(it);
+    _sizeAfterSweep = _buckets.size() + _strikes.size();
 }
 
 } // namespace tl::server

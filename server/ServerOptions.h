@@ -32,9 +32,22 @@ struct ServerOptions {
     int maxLeaderboardResults = 100;
     int maxStatisticsPerRequest = 10;
 
-    // Per client address: a bucket of `burst` attempts refilled at `perMinute`.
-    int loginBurst = 30, loginPerMinute = 30;
-    int registerBurst = 10, registerPerMinute = 10;
+    // Buckets of `burst` attempts refilled at `perMinute`; 0 switches one off.
+    // Addresses count IPv4 by address and IPv6 by /64.
+    int loginBurst = 30, loginPerMinute = 30;       // per address
+    int registerBurst = 10, registerPerMinute = 10; // per address
+    int readBurst = 60, readPerMinute = 120;        // leaderboards and profiles, per player
+    int addressReadBurst = 600, addressReadPerMinute = 1200; // the same, per address (many players behind one NAT)
+    int eventBurst = 30, eventPerMinute = 30;       // WritePlayerEvent, per player
+    int eventBytesPerHour = 1 << 20;                // event bodies, per player (bursts up to the same)
+    int eventRetentionDays = 30;                    // older events are deleted; 0 keeps them
+    // Wrong passwords for one account: the first few are free, then each
+    // waits twice as long as the one before, never more than the maximum,
+    // and a correct password or a quiet quarter of an hour clears them.
+    int loginFreeFailures = 5;
+    int loginMaxDelaySeconds = 30;
+
+    int64_t maxDatabaseBytes = 0; // SQLite: writes fail past this size, as on a full disk; 0 for no cap
 
     int64_t ticketLifetimeMs = 24LL * 60 * 60 * 1000;
 

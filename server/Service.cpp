@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ClientAddress.h"
+#include "DisplayName.h"
 #include "Log.h"
 #include "SqliteStorage.h"
 #include "Validation.h"
@@ -17,9 +18,11 @@ using nlohmann::json;
 namespace {
 
 constexpr size_t MaxJsonDepth = 32;
-// Reading far down a leaderboard walks the index up to the start position;
-// nobody pages that far, so the start is capped.
+// A page costs the same at any start; the cap only bounds what a client may ask.
 constexpr int64_t MaxLeaderboardStart = 100'000;
+constexpr int64_t LoginFailuresForgetMs = 15LL * 60 * 1000;
+constexpr int64_t EventPurgeIntervalMs = 10LL * 60 * 1000;
+constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
 constexpr size_t MaxEventBodyBytes = 16 * 1024;
 constexpr int DefaultLeaderboardResults = 10;
 
@@ -136,10 +139,10 @@ std::span<const Service::Route> Service::Routes() {
         {"LoginWithEmailAddress", Auth::None, Limit::Login, &Service::LoginWithEmailAddress},
         {"UpdateUserTitleDisplayName", Auth::Ticket, Limit::None, &Service::UpdateUserTitleDisplayName},
         {"UpdateUserData", Auth::Ticket, Limit::None, &Service::UpdateUserData},
-        {"GetPlayerProfile", Auth::Ticket, Limit::None, &Service::GetPlayerProfile},
+        {"GetPlayerProfile", Auth::Ticket, Limit::Read, &Service::GetPlayerProfile},
         {"UpdatePlayerStatistics", Auth::Ticket, Limit::None, &Service::UpdatePlayerStatistics},
-        {"GetLeaderboard", Auth::Ticket, Limit::None, &Service::GetLeaderboard},
-        {"WritePlayerEvent", Auth::Ticket, Limit::None, &Service::WritePlayerEvent},
+        {"GetLeaderboard", Auth::Ticket, Limit::Read, &Service::GetLeaderboard},
+        {"WritePlayerEvent", Auth::Ticket, Limit::Event, &Service::WritePlayerEvent},
     };
     return routes;
 }
@@ -147,7 +150,7 @@ std::span<const Service::Route> Service::Routes() {
 Expected<std::unique_ptr<Service>> Service::Create(const ServerOptions& options) {
     if (!InitCrypto())
         return Error{"libsodium failed to initialise"};
-    auto storage = SqliteStorage::Open(options.dbPath, options.durableWrites);
+    auto storage = SqliteStorage::Open(options.dbPath, options.durableWrites, options.maxDatabaseBytes);
     if (!storage)
         return Error{storage.Error().message};
     std::unique_ptr<GeoLocator> geo;
@@ -168,8 +171,15 @@ Service::Service(const ServerOptions& options, std::unique_ptr<Storage> storage,
       _storage(std::move(storage)),
       _geo(std::move(geo)),
       _hasher(options.passwordOpsLimit, options.passwordMemLimit),
-      _loginLimiter(options.loginBurst, options.loginPerMinute),
-      _registerLimiter(options.registerBurst, options.registerPerMinute) {}
+      _limits(_storage->SharedLimits() ? _storage->SharedLimits() : std::make_shared<MemoryLimitState>()),
+      _loginLimiter(options.loginBurst, options.loginPerMinute, _limits),
+      _registerLimiter(options.registerBurst, options.registerPerMinute, _limits),
+      _readLimiter(options.readBurst, options.readPerMinute, _limits),
+      _addressReadLimiter(options.addressReadBurst, options.addressReadPerMinute, _limits),
+      _eventLimiter(options.eventBurst, options.eventPerMinute, _limits),
+      _eventBytesLimiter(options.eventBytesPerHour, options.eventBytesPerHour / 60, _limits) {
+    PurgeOldEvents(_clock->NowMs());
+}
 
 bool Service::Healthy(std::string* problem) {
     auto ping = _storage->Ping();
@@ -178,7 +188,56 @@ bool Service::Healthy(std::string* problem) {
         Log(LogLevel::Error, "health: " + ping.Error().message);
         return false;
     }
-    return true;
+    // A test write at most once a second, however often the health is asked.
+    std::lock_guard lock(_healthMutex);
+    auto now = std::chrono::steady_clock::now();
+    if (now - _lastWriteProbe >= std::chrono::seconds(1)) {
+        _lastWriteProbe = now;
+        auto probe = _storage->ProbeWrite(_clock->NowMs());
+        _writeProblem.reset();
+        if (!probe) {
+            _writeProblem = "the database cannot be written";
+            Log(LogLevel::Error, "health: " + probe.Error().message);
+        }
+    }
+    if (_writeProblem && problem) *problem = *_writeProblem;
+    return !_writeProblem;
+}
+
+std::optional<ApiError> Service::Throttle(RateLimiter& limiter, const std::string& key, int64_t nowMs, double cost) {
+    int wait = limiter.TryAcquire(key, nowMs, cost);
+    if (wait <= 0) return std::nullopt;
+    ApiError error = MakeError(ApiErrorKind::APIClientRequestRateLimitExceeded,
+                               "The client has exceeded the maximum API request rate and is being throttled.");
+    error.retryAfterSeconds = wait;
+    return error;
+}
+
+// Past the free failures each wrong password doubles the wait before the
+// next attempt at this account counts, up to the maximum: an attacker gets a
+// handful of guesses a minute, the owner waits at most that maximum.
+Expected<void, ApiError> Service::CheckAccountDelay(int64_t playerId, int64_t nowMs) {
+    if (_options.loginFreeFailures <= 0 || _options.loginMaxDelaySeconds <= 0) return {};
+    auto failures = _limits->FailuresOf("login-failures:" + std::to_string(playerId), nowMs, LoginFailuresForgetMs);
+    int over = failures.count - _options.loginFreeFailures;
+    if (over < 0) return {};
+    int64_t delayMs = std::min<int64_t>(int64_t{1000} << std::min(over, 20), _options.loginMaxDelaySeconds * 1000LL);
+    int64_t waitMs = failures.lastMs + delayMs - nowMs;
+    if (waitMs <= 0) return {};
+    ApiError error = MakeError(ApiErrorKind::APIClientRequestRateLimitExceeded,
+                               "Too many wrong passwords for this account. Try again later.");
+    error.retryAfterSeconds = static_cast<int>((waitMs + 999) / 1000);
+    return MakeUnexpected(error);
+}
+
+void Service::PurgeOldEvents(int64_t nowMs) {
+    if (_options.eventRetentionDays <= 0) return;
+    int64_t last = _lastPurgeMs.load();
+    if (nowMs - last < EventPurgeIntervalMs || !_lastPurgeMs.compare_exchange_strong(last, nowMs)) return;
+    auto removed = _storage->PurgeEvents(nowMs - _options.eventRetentionDays * DayMs);
+    if (!removed) Log(LogLevel::Warning, "deleting old events: " + removed.Error().message);
+    // A big backlog goes a slice at a time; the next event soon takes the next slice.
+    else if (*removed >= 5000) _lastPurgeMs = nowMs - EventPurgeIntervalMs + 1000;
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -191,15 +250,12 @@ ApiResponse Service::Handle(const ApiRequest& request) {
 ApiResponse Service::Dispatch(const Route& route, const ApiRequest& request) {
     const bool asSuccess = request.reportErrorAsSuccess;
     const int64_t nowMs = _clock->NowMs();
-    if (route.limit != Limit::None) {
-        RateLimiter& limiter = route.limit == Limit::Login ? _loginLimiter : _registerLimiter;
-        if (int wait = limiter.TryAcquire(request.clientAddress, nowMs); wait > 0) {
-            ApiError error = MakeError(ApiErrorKind::APIClientRequestRateLimitExceeded,
-                                       "The client has exceeded the maximum API request rate and is being throttled.");
-            error.retryAfterSeconds = wait;
-            return ErrorResponse(error, asSuccess);
-        }
-    }
+    const std::string address = AddressLimitKey(request.clientAddress);
+    std::optional<ApiError> throttled;
+    if (route.limit == Limit::Login) throttled = Throttle(_loginLimiter, "login:" + address, nowMs);
+    if (route.limit == Limit::Register) throttled = Throttle(_registerLimiter, "register:" + address, nowMs);
+    if (route.limit == Limit::Read) throttled = Throttle(_addressReadLimiter, "read:" + address, nowMs);
+    if (throttled) return ErrorResponse(*throttled, asSuccess);
     if (!IsJsonContentType(request.contentType))
         return ErrorResponse(MakeError(ApiErrorKind::InvalidContentType, "Content-Type must be application/json."),
                              asSuccess);
@@ -221,6 +277,10 @@ ApiResponse Service::Dispatch(const Route& route, const ApiRequest& request) {
         auto session = Authenticate(request, nowMs);
         if (!session) return ErrorResponse(session.Error(), asSuccess);
         call.session = *session;
+        const std::string player = std::to_string(call.session->playerId);
+        if (route.limit == Limit::Read) throttled = Throttle(_readLimiter, "read-player:" + player, nowMs);
+        if (route.limit == Limit::Event) throttled = Throttle(_eventLimiter, "event:" + player, nowMs);
+        if (throttled) return ErrorResponse(*throttled, asSuccess);
     }
     try {
         Outcome outcome = (this->*route.handler)(call, body);
@@ -304,8 +364,12 @@ Service::Outcome Service::RegisterPlayFabUser(const CallContext& call, const jso
                                         "Username must be 3 to 20 letters, digits, '_', '-' or '.'."));
     if (!*password || !IsValidPassword(**password))
         return MakeUnexpected(MakeError(ApiErrorKind::InvalidPassword, "Password must be 6 to 100 characters."));
-    if (*displayName && !IsValidDisplayName(**displayName))
-        return MakeUnexpected(InvalidField("DisplayName", "Display name must be 3 to 25 characters."));
+    std::optional<DisplayName> name;
+    if (*displayName) {
+        auto normal = NormalizeDisplayName(**displayName);
+        if (!normal) return MakeUnexpected(InvalidField("DisplayName", normal.Error()));
+        name = *normal;
+    }
 
     // A taken address is turned away before the expensive hash.
     if (!emailText.empty()) {
@@ -321,7 +385,10 @@ Service::Outcome Service::RegisterPlayFabUser(const CallContext& call, const jso
     NewPlayer player;
     player.email = emailText;
     player.username = usernameText;
-    player.displayName = displayName->value_or("");
+    if (name) {
+        player.displayName = name->text;
+        player.displayNameKey = name->key;
+    }
     player.passwordHash = *hash;
     player.createdMs = call.nowMs;
     player.location = LocationOf(call.request.clientAddress);
@@ -370,8 +437,14 @@ Service::Outcome Service::LoginWithEmailAddress(const CallContext& call, const j
     auto player = _storage->FindPlayerByEmail(*email);
     if (!player) return MakeUnexpected(StorageFailure(player.Error()));
     if (!*player) return MakeUnexpected(MakeError(ApiErrorKind::AccountNotFound, "User not found"));
-    if (password->size() > 400 || !_hasher.Verify((*player)->passwordHash, *password))
+    // A waiting account is refused before the password is looked at, so a guess then tells nothing.
+    if (auto delay = CheckAccountDelay((*player)->id, call.nowMs); !delay) return MakeUnexpected(delay.Error());
+    const std::string failuresKey = "login-failures:" + std::to_string((*player)->id);
+    if (password->size() > 400 || !_hasher.Verify((*player)->passwordHash, *password)) {
+        _limits->AddFailure(failuresKey, call.nowMs, LoginFailuresForgetMs);
         return MakeUnexpected(MakeError(ApiErrorKind::InvalidEmailOrPassword, "Invalid email address or password"));
+    }
+    _limits->ClearFailures(failuresKey);
 
     int64_t previousLoginMs = 0;
     auto session = OpenSession(**player, call, &previousLoginMs);
@@ -385,15 +458,15 @@ Service::Outcome Service::LoginWithEmailAddress(const CallContext& call, const j
 Service::Outcome Service::UpdateUserTitleDisplayName(const CallContext& call, const json& body) {
     auto name = RequiredString(body, "DisplayName");
     if (!name) return MakeUnexpected(name.Error());
-    if (!IsValidDisplayName(*name))
-        return MakeUnexpected(InvalidField("DisplayName", "Display name must be 3 to 25 characters."));
-    auto result = _storage->SetDisplayName(call.session->playerId, *name);
+    auto normal = NormalizeDisplayName(*name);
+    if (!normal) return MakeUnexpected(InvalidField("DisplayName", normal.Error()));
+    auto result = _storage->SetDisplayName(call.session->playerId, normal->text, normal->key);
     if (!result) {
         if (result.Error().kind == StorageErrorKind::DisplayNameTaken)
             return MakeUnexpected(MakeError(ApiErrorKind::NameNotAvailable, "Name not available"));
         return MakeUnexpected(StorageFailure(result.Error()));
     }
-    return json{{"DisplayName", *name}};
+    return json{{"DisplayName", normal->text}};
 }
 
 Service::Outcome Service::UpdateUserData(const CallContext& call, const json& body) {
@@ -570,6 +643,11 @@ Service::Outcome Service::WritePlayerEvent(const CallContext& call, const json& 
     auto timestamp = OptionalString(body, "Timestamp");
     if (!timestamp || (*timestamp && (*timestamp)->size() > 64))
         return MakeUnexpected(MakeError(ApiErrorKind::InvalidEventField, "Timestamp must be a date-time string"));
+    const std::string player = std::to_string(call.session->playerId);
+    if (auto throttled = Throttle(_eventBytesLimiter, "event-bytes:" + player, call.nowMs,
+                                  static_cast<double>(bodyText.size() + (*name)->size())))
+        return MakeUnexpected(*throttled);
+    PurgeOldEvents(call.nowMs);
     std::string eventId = RandomHex(16, false);
     auto result = _storage->WriteEvent(call.session->playerId, eventId, **name, bodyText, timestamp->value_or(""),
                                        call.nowMs);

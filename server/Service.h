@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,7 +34,7 @@ public:
     bool Healthy(std::string* problem);
 
     enum class Auth { None, Ticket };
-    enum class Limit { None, Login, Register };
+    enum class Limit { None, Login, Register, Read, Event };
     struct CallContext {
         const ApiRequest& request;
         std::optional<SessionRecord> session;
@@ -67,13 +70,21 @@ private:
     nlohmann::json ProfileOf(const PlayerRecord& player, const nlohmann::json& constraints, bool self) const;
     bool TitleMatches(std::string_view titleId) const;
 
+    std::optional<ApiError> Throttle(RateLimiter& limiter, const std::string& key, int64_t nowMs, double cost = 1.0);
+    Expected<void, ApiError> CheckAccountDelay(int64_t playerId, int64_t nowMs);
+    void PurgeOldEvents(int64_t nowMs);
+
     ServerOptions _options;
     std::shared_ptr<const Clock> _clock;
     std::unique_ptr<Storage> _storage;
     std::unique_ptr<GeoLocator> _geo;
     PasswordHasher _hasher;
-    RateLimiter _loginLimiter;
-    RateLimiter _registerLimiter;
+    std::shared_ptr<LimitState> _limits;
+    RateLimiter _loginLimiter, _registerLimiter, _readLimiter, _addressReadLimiter, _eventLimiter, _eventBytesLimiter;
+    std::atomic<int64_t> _lastPurgeMs{0};
+    std::mutex _healthMutex;
+    std::chrono::steady_clock::time_point _lastWriteProbe{};
+    std::optional<std::string> _writeProblem;
 };
 
 std::string FormatTimestamp(int64_t ms); // ISO 8601 in UTC, e.g. 2024-05-01T12:00:00.000Z

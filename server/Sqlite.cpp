@@ -53,6 +53,14 @@ Statement SqliteConnection::Prepare(const char* sql) {
 }
 
 std::string SqliteConnection::LastError() const { return sqlite3_errmsg(_db); }
+
+bool SqliteConnection::LastFailureWasStorage() const {
+    switch (sqlite3_errcode(_db)) {
+    case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_READONLY: case SQLITE_CORRUPT: case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN: return true;
+    default: return false;
+    }
+}
 int64_t SqliteConnection::LastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
 int SqliteConnection::Changes() const { return sqlite3_changes(_db); }
 

@@ -28,6 +28,8 @@ public:
     // A cached prepared statement; parameters are always bound, never spliced into the text.
     Statement Prepare(const char* sql);
     std::string LastError() const;
+    // Whether the last failure was the disk's or the file's (full, I/O, read-only, damaged), not the data's.
+    bool LastFailureWasStorage() const;
     int64_t LastInsertRowId() const;
     int Changes() const;
 

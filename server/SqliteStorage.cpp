@@ -1,6 +1,9 @@
 #include "SqliteStorage.h"
 
+#include <algorithm>
 #include <array>
+
+#include "DisplayName.h"
 
 namespace tl::server {
 
@@ -12,10 +15,35 @@ constexpr size_t MaxWritesPerCommit = 512;
 // than "unknown"; after that they are deleted at the next login.
 constexpr int64_t ExpiredSessionKeepMs = 7LL * 24 * 60 * 60 * 1000;
 
+// The ranking counts: a Fenwick tree over the 2^32 values, highest value
+// first, kept as rows (name, node, count) with only the nodes that were ever
+// touched stored. Node i counts the players whose key lies in (i - lowbit(i), i],
+// where a value's key is 2^31 - 1 - value, plus one.
+constexpr int64_t RankSpan = int64_t{1} << 32;
+int64_t RankNode(int64_t value) { return int64_t{2147483647} - value + 1; }
+int64_t LowBit(int64_t i) { return i & -i; }
+
+constexpr const char* RebuildRanksSql = R"sql(
+    DELETE FROM rank_counts;
+    INSERT INTO rank_counts(name, node, count)
+    WITH RECURSIVE climb(name, node) AS (
+        SELECT name, 2147483648 - value FROM statistics
+        UNION ALL
+        SELECT name, node + (node & -node) FROM climb WHERE node + (node & -node) <= 4294967296)
+    SELECT name, node, count(*) FROM climb GROUP BY name, node;
+)sql";
+
+StorageResult<void> FillDisplayNameKeys(SqliteConnection& db);
+
+struct Migration {
+    const char* sql;
+    StorageResult<void> (*then)(SqliteConnection&) = nullptr; // work SQL cannot do, in the same transaction
+};
+
 // Each entry moves the schema one version up; the database remembers how far
 // it got in PRAGMA user_version. Never edit a shipped entry: append a new one.
-constexpr std::array Migrations = {
-    R"sql(
+const std::array Migrations = {
+    Migration{R"sql(
     CREATE TABLE players(
         id INTEGER PRIMARY KEY,
         playfab_id TEXT NOT NULL UNIQUE,
@@ -58,7 +86,19 @@ constexpr std::array Migrations = {
         body TEXT NOT NULL,
         client_timestamp TEXT,
         created_ms INTEGER NOT NULL);
-    )sql",
+    )sql"},
+    Migration{R"sql(
+    -- Uniqueness of display names on their folded form (case and look-alikes).
+    ALTER TABLE players ADD COLUMN display_name_key TEXT;
+    CREATE UNIQUE INDEX players_by_display_name_key ON players(display_name_key);
+    CREATE TABLE rank_counts(
+        name TEXT NOT NULL,
+        node INTEGER NOT NULL,
+        count INTEGER NOT NULL,
+        PRIMARY KEY(name, node)) WITHOUT ROWID;
+    CREATE INDEX events_by_time ON events(created_ms);
+    CREATE TABLE health(id INTEGER PRIMARY KEY, checked_ms INTEGER NOT NULL);
+    )sql", FillDisplayNameKeys},
 };
 
 StorageError Unavailable(SqliteConnection& db, std::string_view what) {
@@ -80,14 +120,28 @@ StorageResult<void> Migrate(SqliteConnection& db) {
     }
     if (current > static_cast<int64_t>(Migrations.size()))
         return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
-                                           "database schema is newer than this server (version " +
-                                               std::to_string(current) + ")"});
+                                           "the database is of a newer version (" + std::to_string(current) +
+                                               ") than this touchline-server knows (" +
+                                               std::to_string(Migrations.size()) +
+                                               "); run the newer server, or restore a backup made for this one"});
     for (size_t step = static_cast<size_t>(current); step < Migrations.size(); ++step) {
-        std::string script = std::string("BEGIN IMMEDIATE;") + Migrations[step] +
-                             "PRAGMA user_version=" + std::to_string(step + 1) + "; COMMIT;";
-        if (auto done = db.Exec(script); !done) {
+        const std::string target = std::to_string(step + 1);
+        if (auto done = db.Exec(std::string("BEGIN IMMEDIATE;") + Migrations[step].sql); !done) {
             db.Exec("ROLLBACK");
-            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "migrating schema: " + done.Error().message});
+            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
+                                               "migrating the database to version " + target + ": " + done.Error().message});
+        }
+        if (Migrations[step].then) {
+            if (auto done = Migrations[step].then(db); !done) {
+                db.Exec("ROLLBACK");
+                return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "migrating the database to version " +
+                                                                                      target + ": " + done.Error().message});
+            }
+        }
+        if (auto done = db.Exec("PRAGMA user_version=" + target + "; COMMIT;"); !done) {
+            db.Exec("ROLLBACK");
+            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
+                                               "migrating the database to version " + target + ": " + done.Error().message});
         }
     }
     return {};
@@ -119,7 +173,43 @@ bool Exists(SqliteConnection& db, const char* sql, std::string_view key, bool* f
     return step == Statement::StepResult::Row;
 }
 
+// Names stored before uniqueness went by the folded form get their keys; of
+// two old names that fold alike the later keeps its name without a key.
+StorageResult<void> FillDisplayNameKeys(SqliteConnection& db) {
+    std::vector<std::pair<int64_t, std::string>> named;
+    {
+        auto query = db.Prepare("SELECT id, display_name FROM players WHERE display_name IS NOT NULL ORDER BY id");
+        for (auto step = query.Step(); step != Statement::StepResult::Done; step = query.Step()) {
+            if (step == Statement::StepResult::Error) return MakeUnexpected(Unavailable(db, "reading display names"));
+            named.emplace_back(query.Int(0), query.Text(1));
+        }
+    }
+    for (const auto& [id, text] : named) {
+        auto name = NormalizeDisplayName(text);
+        if (!name) continue;
+        auto update = db.Prepare("UPDATE OR IGNORE players SET display_name_key = ?2 WHERE id = ?1");
+        update.Bind(1, id).Bind(2, name->key);
+        if (!update.Run()) return MakeUnexpected(Unavailable(db, "keying display names"));
+    }
+    if (auto rebuilt = SqliteStorage::RebuildRankCounts(db); !rebuilt)
+        return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "counting ranks: " + rebuilt.Error().message});
+    return {};
+}
+
+StorageResult<void> AddToRanks(SqliteConnection& db, std::string_view name, int64_t value, int delta) {
+    for (int64_t node = RankNode(value); node <= RankSpan; node += LowBit(node)) {
+        auto add = db.Prepare(
+            "INSERT INTO rank_counts(name, node, count) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(name, node) DO UPDATE SET count = count + excluded.count");
+        add.Bind(1, name).Bind(2, node).Bind(3, delta);
+        if (!add.Run()) return MakeUnexpected(Unavailable(db, "counting ranks"));
+    }
+    return {};
+}
+
 } // namespace
+
+Expected<void> SqliteStorage::RebuildRankCounts(SqliteConnection& db) { return db.Exec(RebuildRanksSql); }
 
 class SqliteStorage::ReaderLease {
 public:
@@ -143,11 +233,21 @@ private:
 
 int SqliteStorage::SchemaVersion() { return static_cast<int>(Migrations.size()); }
 
-StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& path, bool durable) {
+StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::string& path, bool durable,
+                                                                  int64_t maxBytes) {
     auto writer = SqliteConnection::Open(path, durable);
     if (!writer)
         return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "opening " + path + ": " + writer.Error().message});
     TL_TRY(Migrate(**writer));
+    if (maxBytes > 0) {
+        // Past the cap every write fails as on a full disk, and the rest of the disk stays free.
+        auto pageSize = (*writer)->Prepare("PRAGMA page_size");
+        int64_t pages = pageSize.Step() == Statement::StepResult::Row ? std::max<int64_t>(1, maxBytes / pageSize.Int(0)) : 0;
+        if (pages) {
+            if (auto capped = (*writer)->Exec("PRAGMA max_page_count=" + std::to_string(pages)); !capped)
+                return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "capping " + path + ": " + capped.Error().message});
+        }
+    }
     return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(*writer)));
 }
 
@@ -217,18 +317,21 @@ void SqliteStorage::WriterLoop() {
         results.reserve(batch.size());
         if (!db.Exec("BEGIN IMMEDIATE")) {
             StorageError error = Unavailable(db, "starting a write");
+            NoteTrouble(error.message);
             for (auto& job : batch) job.done.set_value(MakeUnexpected(error));
             continue;
         }
         for (auto& job : batch) {
             db.Exec("SAVEPOINT write_job");
             StorageResult<void> result = job.work(db);
+            if (!result && db.LastFailureWasStorage()) NoteTrouble(result.Error().message);
             if (!result) db.Exec("ROLLBACK TO write_job");
             db.Exec("RELEASE write_job");
             results.push_back(std::move(result));
         }
         if (!db.Exec("COMMIT")) {
             StorageError error = Unavailable(db, "committing");
+            NoteTrouble(error.message);
             db.Exec("ROLLBACK");
             for (auto& job : batch) job.done.set_value(MakeUnexpected(error));
             continue;
@@ -247,14 +350,15 @@ StorageResult<PlayerRecord> SqliteStorage::CreatePlayer(const NewPlayer& player)
             Exists(db, "SELECT 1 FROM players WHERE username = ?1", player.username, &failed))
             return MakeUnexpected(StorageError{StorageErrorKind::UsernameTaken, "user name in use"});
         if (!player.displayName.empty() &&
-            Exists(db, "SELECT 1 FROM players WHERE display_name = ?1", player.displayName, &failed))
+            (Exists(db, "SELECT 1 FROM players WHERE display_name = ?1", player.displayName, &failed) ||
+             Exists(db, "SELECT 1 FROM players WHERE display_name_key = ?1", player.displayNameKey, &failed)))
             return MakeUnexpected(StorageError{StorageErrorKind::DisplayNameTaken, "display name in use"});
         if (Exists(db, "SELECT 1 FROM players WHERE playfab_id = ?1", player.playFabId, &failed))
             return MakeUnexpected(StorageError{StorageErrorKind::PlayFabIdTaken, "player id in use"});
         if (failed) return MakeUnexpected(Unavailable(db, "checking a new player"));
         auto insert = db.Prepare(
             "INSERT INTO players(playfab_id, email, username, display_name, password_hash, created_ms, "
-            "last_login_ms, country_code, continent_code) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8)");
+            "last_login_ms, country_code, continent_code, display_name_key) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 0, ?7, ?8, ?9)");
         insert.Bind(1, player.playFabId)
             .BindOptional(2, NullIfEmpty(player.email))
             .BindOptional(3, NullIfEmpty(player.username))
@@ -262,7 +366,8 @@ StorageResult<PlayerRecord> SqliteStorage::CreatePlayer(const NewPlayer& player)
             .Bind(5, player.passwordHash)
             .Bind(6, player.createdMs)
             .BindOptional(7, player.location ? std::optional(player.location->countryCode) : std::nullopt)
-            .BindOptional(8, player.location ? std::optional(player.location->continentCode) : std::nullopt);
+            .BindOptional(8, player.location ? std::optional(player.location->continentCode) : std::nullopt)
+            .BindOptional(9, NullIfEmpty(player.displayName.empty() ? "" : player.displayNameKey));
         if (!insert.Run()) return MakeUnexpected(Unavailable(db, "adding a player"));
         created.id = db.LastInsertRowId();
         return {};
@@ -344,16 +449,18 @@ StorageResult<std::optional<SessionRecord>> SqliteStorage::FindSession(std::stri
     }
 }
 
-StorageResult<void> SqliteStorage::SetDisplayName(int64_t playerId, std::string_view displayName) {
+StorageResult<void> SqliteStorage::SetDisplayName(int64_t playerId, std::string_view displayName,
+                                                  std::string_view displayNameKey) {
     return Write([&](SqliteConnection& db) -> StorageResult<void> {
-        auto taken = db.Prepare("SELECT 1 FROM players WHERE display_name = ?1 AND id <> ?2");
-        taken.Bind(1, displayName).Bind(2, playerId);
+        auto taken = db.Prepare(
+            "SELECT 1 FROM players WHERE (display_name = ?1 OR display_name_key = ?3) AND id <> ?2");
+        taken.Bind(1, displayName).Bind(2, playerId).Bind(3, displayNameKey);
         auto step = taken.Step();
         if (step == Statement::StepResult::Error) return MakeUnexpected(Unavailable(db, "checking a display name"));
         if (step == Statement::StepResult::Row)
             return MakeUnexpected(StorageError{StorageErrorKind::DisplayNameTaken, "display name in use"});
-        auto update = db.Prepare("UPDATE players SET display_name = ?2 WHERE id = ?1");
-        update.Bind(1, playerId).BindOptional(2, NullIfEmpty(displayName));
+        auto update = db.Prepare("UPDATE players SET display_name = ?2, display_name_key = ?3 WHERE id = ?1");
+        update.Bind(1, playerId).BindOptional(2, NullIfEmpty(displayName)).BindOptional(3, NullIfEmpty(displayNameKey));
         if (!update.Run()) return MakeUnexpected(Unavailable(db, "setting a display name"));
         return {};
     });
@@ -397,33 +504,64 @@ StorageResult<void> SqliteStorage::UpdateStatistics(int64_t playerId, std::strin
                                                     const std::vector<StatisticValue>& values, int64_t nowMs) {
     return Write([&](SqliteConnection& db) -> StorageResult<void> {
         for (const auto& statistic : values) {
+            auto current = db.Prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
+            current.Bind(1, playerId).Bind(2, statistic.name);
+            auto step = current.Step();
+            if (step == Statement::StepResult::Error) return MakeUnexpected(Unavailable(db, "reading a statistic"));
+            std::optional<int64_t> old;
+            if (step == Statement::StepResult::Row) old = current.Int(0);
             // An unchanged value keeps its old time, so re-posting a score does
             // not push the player behind others who reached it later.
+            if (old == statistic.value) continue;
             auto upsert = db.Prepare(
                 "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) VALUES(?1, ?2, ?3, ?4, ?5) "
-                "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms "
-                "WHERE statistics.value <> excluded.value");
+                "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms");
             upsert.Bind(1, playerId).Bind(2, statistic.name).Bind(3, statistic.value).Bind(4, nowMs).Bind(5, playFabId);
             if (!upsert.Run()) return MakeUnexpected(Unavailable(db, "writing a statistic"));
+            if (old) TL_TRY(AddToRanks(db, statistic.name, *old, -1));
+            TL_TRY(AddToRanks(db, statistic.name, statistic.value, +1));
         }
         return {};
     });
 }
 
 namespace {
+// From the first row of the start's value on, in ranking order: the index
+// seeks straight to that value, and the offset only skips equal values.
 constexpr const char* LeaderboardSql =
     "SELECT s.playfab_id, p.display_name, s.value, p.country_code, p.continent_code "
-    "FROM statistics s JOIN players p ON p.id = s.player_id WHERE s.name = ?1 "
+    "FROM statistics s JOIN players p ON p.id = s.player_id WHERE s.name = ?1 AND s.value <= ?4 "
     "ORDER BY s.value DESC, s.updated_ms, s.playfab_id LIMIT ?2 OFFSET ?3";
-}
+} // namespace
 
 StorageResult<std::vector<LeaderboardRow>> SqliteStorage::GetLeaderboard(std::string_view statistic, int64_t start,
                                                                          int count) {
     auto db = LeaseReader();
     if (!db) return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "no database connection"});
-    auto query = db->Prepare(LeaderboardSql);
-    query.Bind(1, statistic).Bind(2, count).Bind(3, start);
+    // One snapshot for the counts and the rows.
+    if (!db->Exec("BEGIN")) return MakeUnexpected(Unavailable(*db, "reading a leaderboard"));
+    struct EndRead {
+        SqliteConnection& db;
+        ~EndRead() { db.Exec("COMMIT"); }
+    } endRead{*db};
+    // Walk down the counts to the value of the start-th row; what is left of
+    // the start is its place among the rows of that value.
+    int64_t node = 0, skip = start;
+    for (int64_t step = RankSpan; step >= 1; step >>= 1) {
+        auto query = db->Prepare("SELECT count FROM rank_counts WHERE name = ?1 AND node = ?2");
+        query.Bind(1, statistic).Bind(2, node + step);
+        auto found = query.Step();
+        if (found == Statement::StepResult::Error) return MakeUnexpected(Unavailable(*db, "reading ranks"));
+        int64_t below = found == Statement::StepResult::Row ? query.Int(0) : 0;
+        if (below <= skip) {
+            node += step;
+            skip -= below;
+        }
+    }
     std::vector<LeaderboardRow> rows;
+    if (node >= RankSpan) return rows; // past the last row
+    auto query = db->Prepare(LeaderboardSql);
+    query.Bind(1, statistic).Bind(2, count).Bind(3, skip).Bind(4, int64_t{2147483647} - node);
     for (;;) {
         auto step = query.Step();
         if (step == Statement::StepResult::Done) break;
@@ -443,7 +581,7 @@ std::string SqliteStorage::ExplainLeaderboardQuery() {
     if (!db) return {};
     static const std::string sql = std::string("EXPLAIN QUERY PLAN ") + LeaderboardSql;
     auto query = db->Prepare(sql.c_str());
-    query.Bind(1, "rating_classic").Bind(2, 40).Bind(3, 0);
+    query.Bind(1, "rating_classic").Bind(2, 40).Bind(3, 0).Bind(4, 1000);
     std::string plan;
     while (query.Step() == Statement::StepResult::Row) plan += query.Text(3) + "\n";
     return plan;
@@ -458,6 +596,44 @@ StorageResult<void> SqliteStorage::WriteEvent(int64_t playerId, std::string_view
         insert.Bind(1, eventId).Bind(2, playerId).Bind(3, name).Bind(4, bodyJson).BindOptional(5, NullIfEmpty(timestamp))
             .Bind(6, nowMs);
         if (!insert.Run()) return MakeUnexpected(Unavailable(db, "writing an event"));
+        return {};
+    });
+}
+
+StorageResult<int64_t> SqliteStorage::PurgeEvents(int64_t beforeMs) {
+    int64_t removed = 0;
+    auto result = Write([&](SqliteConnection& db) -> StorageResult<void> {
+        // In slices, so a long backlog never holds the writer for long.
+        auto purge = db.Prepare(
+            "DELETE FROM events WHERE id IN (SELECT id FROM events WHERE created_ms < ?1 ORDER BY created_ms LIMIT 5000)");
+        purge.Bind(1, beforeMs);
+        if (!purge.Run()) return MakeUnexpected(Unavailable(db, "deleting old events"));
+        removed = db.Changes();
+        return {};
+    });
+    if (!result) return MakeUnexpected(result.Error());
+    return removed;
+}
+
+void SqliteStorage::NoteTrouble(const std::string& what) {
+    std::lock_guard lock(_troubleMutex);
+    _troubleAt = std::chrono::steady_clock::now();
+    _trouble = what;
+}
+
+// A write of its own, and any write that failed for the disk's sake in the
+// last half minute: a full disk may still take the one small probe.
+StorageResult<void> SqliteStorage::ProbeWrite(int64_t nowMs) {
+    {
+        std::lock_guard lock(_troubleMutex);
+        if (!_trouble.empty() && std::chrono::steady_clock::now() - _troubleAt < std::chrono::seconds(30))
+            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, _trouble});
+    }
+    return Write([&](SqliteConnection& db) -> StorageResult<void> {
+        auto probe = db.Prepare(
+            "INSERT INTO health(id, checked_ms) VALUES(1, ?1) ON CONFLICT(id) DO UPDATE SET checked_ms = excluded.checked_ms");
+        probe.Bind(1, nowMs);
+        if (!probe.Run()) return MakeUnexpected(Unavailable(db, "test write"));
         return {};
     });
 }

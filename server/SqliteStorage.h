@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,7 +22,9 @@ namespace tl::server {
 // so one failed write does not undo its neighbours.
 class SqliteStorage final : public Storage {
 public:
-    static StorageResult<std::unique_ptr<SqliteStorage>> Open(const std::string& path, bool durable);
+    // maxBytes > 0 caps the database's size: past it writes fail as on a full disk.
+    static StorageResult<std::unique_ptr<SqliteStorage>> Open(const std::string& path, bool durable,
+                                                              int64_t maxBytes = 0);
     ~SqliteStorage() override;
 
     StorageResult<PlayerRecord> CreatePlayer(const NewPlayer& player) override;
@@ -30,7 +33,8 @@ public:
     StorageResult<int64_t> RecordLogin(int64_t playerId, int64_t nowMs, const std::optional<Location>& location,
                                        std::string_view ticketHash, int64_t expiresMs) override;
     StorageResult<std::optional<SessionRecord>> FindSession(std::string_view ticketHash) override;
-    StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName) override;
+    StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName,
+                                       std::string_view displayNameKey) override;
     StorageResult<int64_t> UpdateUserData(int64_t playerId, const std::vector<UserDataChange>& changes, bool isPublic,
                                           int maxKeys) override;
     StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
@@ -39,7 +43,12 @@ public:
                                                               int count) override;
     StorageResult<void> WriteEvent(int64_t playerId, std::string_view eventId, std::string_view name,
                                    std::string_view bodyJson, std::string_view timestamp, int64_t nowMs) override;
+    StorageResult<int64_t> PurgeEvents(int64_t beforeMs) override;
     StorageResult<void> Ping() override;
+    StorageResult<void> ProbeWrite(int64_t nowMs) override;
+
+    // Recounts the ranking counts from the statistics (for data loaded by hand).
+    static Expected<void> RebuildRankCounts(SqliteConnection& db);
 
     // The plan SQLite chose for the top-N read, for the test that keeps it on the index.
     std::string ExplainLeaderboardQuery();
@@ -68,6 +77,12 @@ private:
     std::deque<WriteJob> _writeQueue;
     bool _stopping = false;
     std::thread _writerThread;
+
+    // The last time a write failed for the disk's sake, and how (for the health check).
+    std::mutex _troubleMutex;
+    std::chrono::steady_clock::time_point _troubleAt{};
+    std::string _trouble;
+    void NoteTrouble(const std::string& what);
 
     std::mutex _readerMutex;
     std::condition_variable _readerFree;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Expected.h"
+#include "RateLimiter.h"
 
 namespace tl::server {
 
@@ -55,6 +57,7 @@ struct NewPlayer {
     std::string passwordHash;
     int64_t createdMs = 0;
     std::optional<Location> location;
+    std::string displayNameKey; // unique among players; see NormalizeDisplayName
 };
 
 struct SessionRecord {
@@ -93,19 +96,30 @@ public:
                                                std::string_view ticketHash, int64_t expiresMs) = 0;
     virtual StorageResult<std::optional<SessionRecord>> FindSession(std::string_view ticketHash) = 0;
 
-    virtual StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName) = 0;
+    virtual StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName,
+                                               std::string_view displayNameKey) = 0;
     // Applies the changes at once and returns the player's new data version.
     virtual StorageResult<int64_t> UpdateUserData(int64_t playerId, const std::vector<UserDataChange>& changes,
                                                   bool isPublic, int maxKeys) = 0;
     virtual StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
                                                  const std::vector<StatisticValue>& values, int64_t nowMs) = 0;
     // Highest value first; equal values by the earlier update, then by PlayFabId.
+    // A page costs the same at any start: the store keeps counts by value
+    // that find the start without walking the rows before it.
     virtual StorageResult<std::vector<LeaderboardRow>> GetLeaderboard(std::string_view statistic, int64_t start,
                                                                       int count) = 0;
     virtual StorageResult<void> WriteEvent(int64_t playerId, std::string_view eventId, std::string_view name,
                                            std::string_view bodyJson, std::string_view timestamp, int64_t nowMs) = 0;
 
+    // Deletes events written before beforeMs; returns how many went.
+    virtual StorageResult<int64_t> PurgeEvents(int64_t beforeMs) = 0;
+
     virtual StorageResult<void> Ping() = 0;
+    // A real write (one row, committed as every write is), so a full disk shows.
+    virtual StorageResult<void> ProbeWrite(int64_t nowMs) = 0;
+    // Limits kept where every process serving this database sees them; null
+    // when the store serves one process only and the limits can stay in its memory.
+    virtual std::shared_ptr<LimitState> SharedLimits() { return nullptr; }
 };
 
 } // namespace tl::server

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 namespace tl::server {
@@ -28,19 +28,22 @@ struct KeyFree {
 int RefusePassPhrase(char*, int, int, void*) { return 0; }
 
 bool ReadWhole(const std::string& path, const char* what, std::string& text, std::string* error) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        int cause = errno;
-        *error = std::string("TLS ") + what + " " + path + ": " +
-                 (cause == ENOENT ? "no such file" : cause ? std::strerror(cause) : "cannot be read");
+    auto fail = [&](const std::string& reason) {
+        *error = std::string("TLS ") + what + " " + path + ": " + reason;
         return false;
+    };
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return fail(errno == ENOENT ? "no such file" : std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return fail("not a file");
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, n);
+        if (text.size() > (1u << 20)) return fail("larger than a certificate or key can be");
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = std::string("TLS ") + what + " " + path + ": cannot be read";
-        return false;
-    }
+    if (std::ferror(file.get())) return fail("cannot be read");
     return true;
 }
 

@@ -27,7 +27,13 @@ const char* const Usage = R"(Usage: touchline-server [options]
                           (default rating_classic,rating_tournaments)
   --login-rate N          logins per minute per address, also the burst (default 30; 0: no limit)
   --register-rate N       registrations per minute per address (default 10; 0: no limit)
-  --workers N             connections served at once (default 96)
+  --read-rate N           leaderboard and profile reads per minute per player, also the burst
+                          (default 120, burst 60; 0: no limit)
+  --address-read-rate N   the same per address, IPv6 by /64 (default 1200, burst 600; 0: no limit)
+  --event-rate N          events per minute per player, also the burst (default 30; 0: no limit)
+  --event-retention-days N  delete events older than N days (default 30; 0: keep them)
+  --max-db-mb N           SQLite: writes fail past N MiB, as on a full disk (default 0: no cap)
+  --workers N             requests run at once (default 64); idle and slow connections hold none
   --access-log            log one line per request (never headers or bodies)
   --help                  this text
 
@@ -85,11 +91,17 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
         return true;
     }
     if (name == "statistics") return options.allowedStatistics = SplitList(value), true;
-    if (name == "login-rate" || name == "register-rate" || name == "workers") {
+    if (name == "login-rate" || name == "register-rate" || name == "workers" || name == "read-rate" ||
+        name == "address-read-rate" || name == "event-rate" || name == "event-retention-days" || name == "max-db-mb") {
         auto count = ParseCount(value);
         if (!count) return false;
         if (name == "login-rate") options.loginBurst = options.loginPerMinute = *count;
         if (name == "register-rate") options.registerBurst = options.registerPerMinute = *count;
+        if (name == "read-rate") options.readBurst = options.readPerMinute = *count;
+        if (name == "address-read-rate") options.addressReadBurst = options.addressReadPerMinute = *count;
+        if (name == "event-rate") options.eventBurst = options.eventPerMinute = *count;
+        if (name == "event-retention-days") options.eventRetentionDays = *count;
+        if (name == "max-db-mb") options.maxDatabaseBytes = static_cast<int64_t>(*count) << 20;
         if (name == "workers") options.workerThreads = std::max(1, *count);
         return true;
     }
@@ -98,7 +110,8 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
 }
 
 const char* const Settings[] = {"listen", "db", "title-id", "tls-cert", "tls-key", "geoip", "default-country",
-                                "trusted-proxy", "statistics", "login-rate", "register-rate", "workers",
+                                "trusted-proxy", "statistics", "login-rate", "register-rate", "read-rate",
+                                "address-read-rate", "event-rate", "event-retention-days", "max-db-mb", "workers",
                                 "access-log"};
 
 std::string EnvironmentName(std::string name) {

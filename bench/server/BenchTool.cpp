@@ -74,7 +74,7 @@ int Seed(const std::string& path, int players, int tickets, const std::string& t
             out << ticket << "\n";
         }
     }
-    if (auto committed = db->Exec("COMMIT"); !committed) {
+    if (auto committed = SqliteStorage::RebuildRankCounts(*db); !committed || !(committed = db->Exec("COMMIT"))) {
         std::fprintf(stderr, "%s\n", committed.Error().message.c_str());
         return 1;
     }

@@ -58,6 +58,10 @@ protected:
         options.workerThreads = 16;
         options.loginBurst = options.loginPerMinute = 0; // limits off, except where a test is about them
         options.registerBurst = options.registerPerMinute = 0;
+        options.readBurst = options.readPerMinute = 0;
+        options.addressReadBurst = options.addressReadPerMinute = 0;
+        options.eventBurst = options.eventPerMinute = 0;
+        options.loginFreeFailures = 0;
         Configure(options);
         StartServer();
     }

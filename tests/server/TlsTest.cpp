@@ -61,5 +61,42 @@ TEST(TlsStart, MissingKeyOrCertificateIsAnError) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(TlsStart, EachBadFileIsNamedWithItsReason) {
+    SetLogQuiet(true);
+    std::string dir = MakeTempDir();
+    ASSERT_TRUE(MakeCertificate(dir));
+    auto run = [](const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; };
+    ASSERT_TRUE(run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=other"
+                    " -keyout '" + dir + "/other.key' -out '" + dir + "/other.pem'"));
+    ASSERT_TRUE(run("openssl pkey -in '" + dir + "/key.pem' -aes256 -passout pass:secret -out '" + dir + "/locked.key'"));
+    std::ofstream(dir + "/junk.pem") << "this is not a certificate\n";
+    const struct {
+        const char* what;
+        std::string cert, key;
+        std::string named; // the file the message must name
+        const char* reason;
+    } cases[] = {
+        {"missing certificate", dir + "/missing.pem", dir + "/key.pem", dir + "/missing.pem", "no such file"},
+        {"missing key", dir + "/cert.pem", dir + "/missing.key", dir + "/missing.key", "no such file"},
+        {"a folder, not a file", dir, dir + "/key.pem", dir, "TLS certificate"},
+        {"not PEM", dir + "/junk.pem", dir + "/key.pem", dir + "/junk.pem", "not a PEM certificate"},
+        {"key not PEM", dir + "/cert.pem", dir + "/junk.pem", dir + "/junk.pem", "not a PEM private key"},
+        {"key of another certificate", dir + "/cert.pem", dir + "/other.key", dir + "/other.key", "does not match"},
+        {"encrypted key", dir + "/cert.pem", dir + "/locked.key", dir + "/locked.key", "encrypted"},
+    };
+    for (const auto& c : cases) {
+        ServerOptions o;
+        o.dbPath = dir + "/server.db";
+        o.tlsCert = c.cert;
+        o.tlsKey = c.key;
+        auto started = Server::Start(o);
+        ASSERT_FALSE(started) << c.what;
+        const std::string& error = started.Error().message;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace tl::server::test

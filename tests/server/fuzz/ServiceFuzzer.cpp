@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.geoipPath = "/nonexistent";
     options.loginBurst = options.loginPerMinute = 0;
     options.registerBurst = options.registerPerMinute = 0;
+    options.readBurst = options.readPerMinute = 0;
+    options.addressReadBurst = options.addressReadPerMinute = 0;
+    options.eventBurst = options.eventPerMinute = 0;
     auto created = Service::Create(options);
     if (!created) Fail("cannot create the service", created.Error().message);
     fixture->service = std::move(*created);

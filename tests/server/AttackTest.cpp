@@ -1,0 +1,505 @@
+// touchline-server under hostile traffic, each attack at a small scale on
+// loopback: the attack is turned away and a normal client is still served.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "TestServer.h"
+#include "server/Sqlite.h"
+#include "server/SqliteStorage.h"
+
+namespace tl::server::test {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+// A client that writes exactly the bytes it is given, as slowly as it likes.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        _fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(_fd);
+            _fd = -1;
+        }
+    }
+    ~RawClient() {
+        if (_fd >= 0) close(_fd);
+    }
+    bool Send(std::string_view bytes) {
+        return _fd >= 0 && send(_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Whatever the server sends until it closes or `wait` passes; closed tells which.
+    std::string Read(std::chrono::milliseconds wait, bool* closed = nullptr) {
+        std::string got;
+        auto until = SteadyClock::now() + wait;
+        if (closed) *closed = false;
+        while (_fd >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count();
+            if (left < 0) break;
+            pollfd p{_fd, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) break;
+            char buffer[4096];
+            ssize_t n = recv(_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (closed) *closed = true;
+                break;
+            }
+            got.append(buffer, static_cast<size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int _fd = -1;
+};
+
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+class AttackTest : public ServerTest {
+protected:
+    Player normal;
+
+    void SetUp() override {
+        ServerTest::SetUp();
+        normal = NewPlayer("normal@example.com", "Normal");
+    }
+
+    // The normal client's two everyday calls, each answered at once.
+    void ExpectNormalClientServed(const char* during) {
+        auto started = SteadyClock::now();
+        Reply posted = Post("UpdatePlayerStatistics",
+                            json{{"Statistics", {{{"StatisticName", "rating_classic"}, {"Value", 5}}}}}, normal.ticket);
+        EXPECT_EQ(posted.status, 200) << during << ": " << posted.raw;
+        Reply board = Leaderboard(normal.ticket, "rating_classic");
+        EXPECT_EQ(board.status, 200) << during << ": " << board.raw;
+        EXPECT_LT(SteadyClock::now() - started, 1500ms) << during;
+    }
+
+    Reply PostFrom(const std::string& address, const std::string& operation, const json& body,
+                   const std::string& ticket = "") {
+        return Post(operation, body, ticket, {{"X-Forwarded-For", address}});
+    }
+
+    int64_t CountRows(const char* sql) {
+        auto db = SqliteConnection::Open(options.dbPath, false);
+        EXPECT_TRUE(db) << db.Error().message;
+        if (!db) return -1;
+        auto query = (*db)->Prepare(sql);
+        return query.Step() == Statement::StepResult::Row ? query.Int(0) : -1;
+    }
+};
+
+// Connections that open and then trickle their head, or their body, or send
+// nothing: with two workers, they must not keep anyone else waiting, and the
+// server hangs up on them at the deadlines.
+class SlowClientTest : public AttackTest {
+    void Configure(ServerOptions& o) override {
+        o.workerThreads = 2;
+        o.headTimeoutSeconds = 1;
+        o.bodyGraceSeconds = 1;
+        o.bodyMinBytesPerSecond = 200;
+    }
+};
+
+TEST_F(SlowClientTest, TricklingAndIdleConnectionsHoldNoWorker) {
+    const struct {
+        const char* what;
+        std::string opening; // sent at once
+        std::string trickle; // then one of these every 100 ms
+    } cases[] = {
+        {"idle", "", ""},
+        {"trickled head", "POST /Client/GetLeaderboard HTTP/1.1\r\nHost: x\r\n", "X-Padding: 1\r\n"},
+        {"trickled body",
+         "POST /Client/GetLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 5000\r\n\r\n",
+         "{"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<RawClient>> slow;
+        for (int i = 0; i < 12; ++i) {
+            slow.push_back(std::make_unique<RawClient>(server->Port()));
+            ASSERT_TRUE(slow.back()->Send(c.opening) || c.opening.empty()) << c.what;
+        }
+        auto started = SteadyClock::now();
+        std::vector<bool> closed(slow.size(), false);
+        while (SteadyClock::now() - started < 4s &&
+               std::count(closed.begin(), closed.end(), true) < static_cast<long>(slow.size())) {
+            ExpectNormalClientServed(c.what);
+            for (size_t i = 0; i < slow.size(); ++i) {
+                if (closed[i]) continue;
+                bool ended = false;
+                slow[i]->Read(1ms, &ended);
+                if (!ended && !c.trickle.empty()) slow[i]->Send(c.trickle);
+                closed[i] = ended;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(std::count(closed.begin(), closed.end(), true), static_cast<long>(slow.size()))
+            << c.what << ": the server hangs up on slow clients at its deadline";
+        EXPECT_LT(SteadyClock::now() - started, 3s) << c.what;
+    }
+}
+
+class HeaderFloodTest : public AttackTest {};
+
+TEST_F(HeaderFloodTest, OversizedHeadsAreAnswered431AndCostNoMemory) {
+    const std::string line = "POST /Client/GetLeaderboard HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+    std::string manyHeaders = line, longHeader = line + "X-Long: " + std::string(20'000, 'a') + "\r\n";
+    for (int i = 0; i < 100; ++i) manyHeaders += "X-H" + std::to_string(i) + ": v\r\n";
+    for (const std::string& head : {manyHeaders, longHeader}) {
+        RawClient client(server->Port());
+        client.Send(head + "Content-Length: 2\r\n\r\n{}");
+        bool closed = false;
+        std::string answer = client.Read(2s, &closed);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 431", 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find("\"code\":431"), std::string::npos) << answer;
+        EXPECT_TRUE(closed);
+    }
+    // Eight clients at once streaming 4 MiB of headers each.
+    const size_t before = ResidentBytes();
+    std::vector<std::thread> flooders;
+    for (int i = 0; i < 8; ++i) {
+        flooders.emplace_back([&] {
+            RawClient client(server->Port());
+            client.Send(line);
+            const std::string chunk = [] {
+                std::string text;
+                for (int h = 0; h < 1000; ++h) text += "X-Flood-" + std::to_string(h) + ": " + std::string(40, 'f') + "\r\n";
+                return text;
+            }();
+            for (size_t sent = 0; sent < (4u << 20) && client.Send(chunk); sent += chunk.size()) {
+            }
+            client.Read(1s);
+        });
+    }
+    for (auto& t : flooders) t.join();
+    EXPECT_LT(ResidentBytes(), before + (16u << 20)) << "the heads were not kept";
+    ExpectNormalClientServed("after the flood");
+}
+
+// Deep pages cost what the top page costs, and the order is the one the
+// test computes itself.
+class DeepPageTest : public AttackTest {
+    void Configure(ServerOptions& o) override {
+        o.readBurst = o.readPerMinute = 20;
+        o.addressReadBurst = o.addressReadPerMinute = 1000;
+        o.trustedProxies = {"127.0.0.1"};
+    }
+
+protected:
+    static constexpr int Players = 20'000;
+
+    // Players straight into the database, as a long-running server would hold them.
+    void Seed() {
+        server->Stop();
+        auto opened = SqliteConnection::Open(options.dbPath, false);
+        ASSERT_TRUE(opened) << opened.Error().message;
+        auto& db = *opened;
+        ASSERT_TRUE(db->Exec("BEGIN"));
+        for (int i = 1; i <= Players; ++i) {
+            char id[17];
+            std::snprintf(id, sizeof id, "%016X", static_cast<unsigned>(i) * 2654435761u);
+            auto player = db->Prepare("INSERT INTO players(playfab_id, password_hash, created_ms) VALUES(?1, 'x', 0)");
+            player.Bind(1, std::string(id));
+            ASSERT_TRUE(player.Run()) << db->LastError();
+            auto statistic = db->Prepare(
+                "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) "
+                "VALUES(last_insert_rowid(), 'rating_tournaments', ?1, ?2, ?3)");
+            statistic.Bind(1, (i * 7919) % 3000).Bind(2, i % 50).Bind(3, std::string(id));
+            ASSERT_TRUE(statistic.Run()) << db->LastError();
+        }
+        auto rebuilt = SqliteStorage::RebuildRankCounts(*db);
+        ASSERT_TRUE(rebuilt) << rebuilt.Error().message;
+        ASSERT_TRUE(db->Exec("COMMIT"));
+        db.reset();
+        StartServer();
+    }
+};
+
+TEST_F(DeepPageTest, DeepPagesCostTheSameAndReadsAreLimited) {
+    ASSERT_NO_FATAL_FAILURE(Seed());
+    struct Row {
+        int value, updated;
+        std::string id;
+    };
+    std::vector<Row> expected;
+    for (int i = 1; i <= Players; ++i) {
+        char id[17];
+        std::snprintf(id, sizeof id, "%016X", static_cast<unsigned>(i) * 2654435761u);
+        expected.push_back({(i * 7919) % 3000, i % 50, id});
+    }
+    std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+        return std::tie(b.value, a.updated, a.id) < std::tie(a.value, b.updated, b.id);
+    });
+
+    // Each read from its own address and a fresh player, so the limits stay out of the timing.
+    int reader = 0;
+    auto read = [&](int start, int count) {
+        Player p = NewPlayer("reader" + std::to_string(reader) + "@example.com");
+        std::string address = "198.51.100." + std::to_string(reader++ % 250);
+        auto began = SteadyClock::now();
+        Reply reply = PostFrom(address, "GetLeaderboard",
+                               json{{"StatisticName", "rating_tournaments"}, {"StartPosition", start},
+                                    {"MaxResultsCount", count}},
+                               p.ticket);
+        auto took = SteadyClock::now() - began;
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+        return std::make_pair(reply, took);
+    };
+    for (int start : {0, 1, 39, 7'777, Players - 40, Players - 3}) {
+        const json rows = read(start, 40).first.Data().at("Leaderboard");
+        ASSERT_EQ(rows.size(), static_cast<size_t>(std::min(40, Players - start))) << start;
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const Row& want = expected[static_cast<size_t>(start) + k];
+            EXPECT_EQ(rows[k].at("Position"), start + static_cast<int>(k));
+            EXPECT_EQ(rows[k].at("PlayFabId"), want.id) << "start " << start << " row " << k;
+            EXPECT_EQ(rows[k].at("StatValue"), want.value);
+        }
+    }
+    EXPECT_TRUE(read(100'000, 40).first.Data().at("Leaderboard").empty()) << "the deepest start is still served";
+
+    // The same run, medians of alternating reads: a deep page is not dearer than a top one.
+    std::vector<SteadyClock::duration> top, deep;
+    for (int i = 0; i < 15; ++i) {
+        top.push_back(read(0, 40).second);
+        deep.push_back(read(Players - 40, 40).second);
+    }
+    std::nth_element(top.begin(), top.begin() + 7, top.end());
+    std::nth_element(deep.begin(), deep.begin() + 7, deep.end());
+    EXPECT_LT(deep[7], top[7] * 3 + 2ms) << "deep page " << std::chrono::duration<double, std::milli>(deep[7]).count()
+                                         << " ms, top page " << std::chrono::duration<double, std::milli>(top[7]).count()
+                                         << " ms";
+
+    // One player reading without pause is held to its allowance; others are not.
+    int served = 0, throttled = 0;
+    for (int i = 0; i < 30; ++i) {
+        Reply r = Leaderboard(normal.ticket, "rating_tournaments", Players - 40);
+        (r.status == 200 ? served : throttled) += 1;
+        if (r.status == 429) {
+            EXPECT_EQ(r.Error(), "APIClientRequestRateLimitExceeded");
+        }
+    }
+    EXPECT_EQ(served, 20);
+    EXPECT_EQ(throttled, 10);
+    EXPECT_EQ(read(0, 10).first.status, 200) << "another player reads on";
+    clock->Advance(3'000);
+    EXPECT_EQ(Leaderboard(normal.ticket, "rating_tournaments").status, 200) << "the allowance refills";
+}
+
+class AddressReadLimitTest : public AttackTest {
+    void Configure(ServerOptions& o) override {
+        o.addressReadBurst = o.addressReadPerMinute = 5;
+        o.trustedProxies = {"127.0.0.1"};
+    }
+};
+
+TEST_F(AddressReadLimitTest, ManyAccountsFromOneAddressShareItsAllowance) {
+    std::vector<Player> accounts;
+    for (int i = 0; i < 6; ++i) accounts.push_back(NewPlayer("sock" + std::to_string(i) + "@example.com"));
+    const json page = {{"StatisticName", "rating_classic"}, {"StartPosition", 0}};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(PostFrom("2001:db8:5:6::" + std::to_string(i + 1), "GetLeaderboard", page, accounts[static_cast<size_t>(i)].ticket).status, 200);
+    EXPECT_EQ(PostFrom("2001:db8:5:6:ffff::9", "GetLeaderboard", page, accounts[5].ticket).status, 429)
+        << "the same /64";
+    EXPECT_EQ(PostFrom("2001:db8:5:7::1", "GetLeaderboard", page, accounts[5].ticket).status, 200) << "the next /64";
+    EXPECT_EQ(PostFrom("203.0.113.9", "GetPlayerProfile", json::object(), normal.ticket).status, 200);
+}
+
+class EventSpamTest : public AttackTest {
+    void Configure(ServerOptions& o) override {
+        o.eventBurst = o.eventPerMinute = 5;
+        o.eventBytesPerHour = 40'000;
+        o.eventRetentionDays = 30;
+    }
+};
+
+TEST_F(EventSpamTest, EventsAreLimitedInRateAndSizeAndKeptForTheRetention) {
+    Player spammer = NewPlayer("spam@example.com");
+    int accepted = 0;
+    for (int i = 0; i < 40; ++i) {
+        Reply r = Post("WritePlayerEvent", json{{"EventName", "spam"}, {"Body", {{"i", i}}}}, spammer.ticket);
+        if (r.status == 200) {
+            ++accepted;
+        } else {
+            EXPECT_EQ(r.status, 429) << r.raw;
+        }
+    }
+    EXPECT_EQ(accepted, 5);
+    EXPECT_EQ(CountRows("SELECT count(*) FROM events"), 5) << "nothing refused was written";
+    EXPECT_EQ(Post("WritePlayerEvent", json{{"EventName", "quiz_won"}}, normal.ticket).status, 200) << "others write on";
+
+    // By size: 15 kB bodies against 40 kB an hour.
+    clock->Advance(60'000);
+    const json big = {{"EventName", "big"}, {"Body", {{"text", std::string(15'000, 'b')}}}};
+    EXPECT_EQ(Post("WritePlayerEvent", big, spammer.ticket).status, 200);
+    EXPECT_EQ(Post("WritePlayerEvent", big, spammer.ticket).status, 200);
+    EXPECT_EQ(Post("WritePlayerEvent", big, spammer.ticket).status, 429);
+    EXPECT_EQ(Post("WritePlayerEvent", json{{"EventName", "huge"}, {"Body", {{"text", std::string(17'000, 'h')}}}},
+                   normal.ticket).ErrorCode(),
+              1216);
+
+    // Past the retention the old events go.
+    clock->Advance(31LL * 24 * 60 * 60 * 1000);
+    normal = NewPlayer("back@example.com"); // the old tickets ran out long ago
+    ASSERT_EQ(Post("WritePlayerEvent", json{{"EventName", "later"}}, normal.ticket).status, 200);
+    EXPECT_EQ(CountRows("SELECT count(*) FROM events"), 1);
+    ExpectNormalClientServed("after the spam");
+}
+
+class FullDatabaseTest : public AttackTest {
+    void Configure(ServerOptions& o) override { o.maxDatabaseBytes = 512 * 1024; }
+};
+
+TEST_F(FullDatabaseTest, HealthReportsADatabaseThatCannotWrite) {
+    httplib::Client client("127.0.0.1", server->Port());
+    auto healthy = client.Get("/health");
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy->status, 200);
+    int failed = 0;
+    for (int i = 0; i < 400 && failed == 0; ++i) {
+        json data = json::object();
+        for (int k = 0; k < 6; ++k) data["k" + std::to_string(i % 10) + std::to_string(k)] = std::string(9'000, 'x');
+        Reply r = Post("UpdateUserData", json{{"Data", data}}, normal.ticket);
+        if (r.status != 200) {
+            EXPECT_EQ(r.Error(), "ServiceUnavailable") << r.raw;
+            ++failed;
+        }
+        // A player's own keys are capped, so fresh players fill the disk.
+        if (i % 10 == 9) normal = NewPlayer("filler" + std::to_string(i) + "@example.com");
+    }
+    ASSERT_GT(failed, 0) << "the database never filled";
+    std::this_thread::sleep_for(1100ms); // the health check writes at most once a second
+    auto full = client.Get("/health");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->status, 503);
+    EXPECT_EQ(json::parse(full->body).value("status", ""), "unavailable");
+    EXPECT_EQ(json::parse(full->body).value("problem", ""), "the database cannot be written");
+}
+
+class PasswordGuessTest : public AttackTest {
+    void Configure(ServerOptions& o) override {
+        o.loginBurst = o.loginPerMinute = 3;
+        o.loginFreeFailures = 5;
+        o.loginMaxDelaySeconds = 30;
+        o.trustedProxies = {"127.0.0.1"};
+    }
+};
+
+TEST_F(PasswordGuessTest, GuessesAtOneAccountWaitLongerAndLongerFromAnyAddress) {
+    const std::string email = "normal@example.com";
+    auto guess = [&](const std::string& address, const std::string& password) {
+        return PostFrom(address, "LoginWithEmailAddress", json{{"TitleId", "A1B2C"}, {"Email", email}, {"Password", password}});
+    };
+    int checked = 0, held = 0;
+    for (int i = 0; i < 60; ++i) {
+        Reply r = guess("203.0.113." + std::to_string(i % 20 + 1), "guess" + std::to_string(i));
+        if (r.Error() == "InvalidEmailOrPassword") {
+            ++checked;
+        } else if (r.status == 429) {
+            ++held;
+        } else {
+            ADD_FAILURE() << r.raw;
+        }
+    }
+    EXPECT_EQ(checked, 5) << "twenty addresses share one account's allowance";
+    EXPECT_EQ(held, 55);
+    Reply waiting = guess("203.0.113.99", "Pa55wordPa55wd");
+    EXPECT_EQ(waiting.status, 429) << "while the account waits even the right password waits";
+    EXPECT_GE(std::stoi(waiting.headers.find("Retry-After")->second), 1);
+
+    // The waits grow: 1 s, then 2 s, 4 s ... never past the maximum. Each
+    // guess comes from a fresh address, as a botnet's would.
+    int next = 100;
+    auto fresh = [&] { return "198.18.0." + std::to_string(next++); };
+    clock->Advance(1'000);
+    EXPECT_EQ(guess(fresh(), "wrong").Error(), "InvalidEmailOrPassword");
+    clock->Advance(1'000);
+    EXPECT_EQ(guess(fresh(), "wrong").status, 429);
+    clock->Advance(1'000);
+    EXPECT_EQ(guess(fresh(), "wrong").Error(), "InvalidEmailOrPassword");
+    for (int i = 0; i < 10; ++i) {
+        clock->Advance(30'000);
+        EXPECT_EQ(guess(fresh(), "wrong").Error(), "InvalidEmailOrPassword") << "30 s is the longest wait";
+    }
+    // The owner gets in after the longest wait, and that clears the account's failures.
+    clock->Advance(30'000);
+    Reply owner = guess("192.0.2.1", "Pa55wordPa55wd");
+    EXPECT_EQ(owner.status, 200) << owner.raw;
+    EXPECT_EQ(guess("192.0.2.2", "wrong").Error(), "InvalidEmailOrPassword");
+    EXPECT_EQ(guess("192.0.2.3", "Pa55wordPa55wd").status, 200);
+
+    // E-mail guessing is limited per address, IPv6 counted by its /64.
+    auto probe = [&](const std::string& address) {
+        return PostFrom(address, "LoginWithEmailAddress",
+                        json{{"TitleId", "A1B2C"}, {"Email", "who@example.com"}, {"Password", "secret1"}});
+    };
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(probe("2001:db8:1:2::" + std::to_string(i)).Error(), "AccountNotFound");
+    EXPECT_EQ(probe("2001:db8:1:2:abcd::4").status, 429) << "another address of the same /64";
+    EXPECT_EQ(probe("2001:db8:1:3::1").Error(), "AccountNotFound") << "the next /64 has its own allowance";
+    ExpectNormalClientServed("after the guessing");
+}
+
+class NameTest : public AttackTest {};
+
+TEST_F(NameTest, NamesAreNormalisedAndLookAlikesAreTaken) {
+    Player me = NewPlayer("names@example.com");
+    NewPlayer("carol@example.com", "Carol");
+    const struct {
+        const char* what;
+        std::string name;
+        const char* result; // the stored name; "taken" or "refused"
+    } cases[] = {
+        {"zero-width spaces only", "\u200b\u200b\u200b", "refused"},
+        {"non-breaking spaces only", "\u00a0\u00a0\u00a0", "refused"},
+        {"hangul fillers", "\u3164\u3164\u3164", "refused"},
+        {"a zero-width space inside", "Car\u200bol", "taken"},
+        {"cyrillic look-alike", "\u0421arol", "taken"},
+        {"capital i for l", "CaroI", "taken"},
+        {"other case", "CAROL", "taken"},
+        {"fullwidth letters", "\uff23\uff41\uff52\uff4f\uff4c", "taken"},
+        {"spaces around and within", "  Mr\u00a0\u00a0Big  ", "Mr Big"},
+        {"compatibility form", "\ufb01nal", "final"},
+        {"right-to-left override dropped", "Bob\u202etxt", "Bobtxt"},
+        {"accents kept", "Jos\u0065\u0301", "Jos\u00e9"},
+        {"too short once trimmed", " ab ", "refused"},
+        {"a tab", "tab\there", "refused"},
+        {"cyrillic name of its own", "\u0418\u0432\u0430\u043d", "\u0418\u0432\u0430\u043d"},
+    };
+    for (const auto& c : cases) {
+        Reply reply = Post("UpdateUserTitleDisplayName", json{{"DisplayName", c.name}}, me.ticket);
+        if (std::string(c.result) == "taken") {
+            EXPECT_EQ(reply.Error(), "NameNotAvailable") << c.what << ": " << reply.raw;
+        } else if (std::string(c.result) == "refused") {
+            EXPECT_EQ(reply.Error(), "InvalidParams") << c.what << ": " << reply.raw;
+        } else {
+            ASSERT_EQ(reply.status, 200) << c.what << ": " << reply.raw;
+            EXPECT_EQ(reply.Data().at("DisplayName"), c.result) << c.what;
+        }
+    }
+    Reply registered = Post("RegisterPlayFabUser", json{{"TitleId", "A1B2C"}, {"Email", "twin@example.com"}, {"Password", "secret1"},
+                                                        {"DisplayName", "C\u0430rol"}, {"RequireBothUsernameAndEmail", false}});
+    EXPECT_EQ(registered.Error(), "NameNotAvailable") << "registration folds names alike";
+    EXPECT_EQ(CountRows("SELECT count(*) FROM players WHERE email = 'twin@example.com'"), 0);
+    ExpectNormalClientServed("after the names");
+}
+
+} // namespace
+} // namespace tl::server::test
