@@ -200,7 +200,9 @@ void ResultManager::ShowResult() {
     Params::progressTask_1 = Prefs::GetInt(PrefKeys::ProgressTask_1, 0) + 1;
     Prefs::SetInt(PrefKeys::ProgressTask_1, Params::progressTask_1);
     AudioManager::PlayIfLive("coins");
-    Invoke(&ResultManager::AddMoney, 2.1);
+    // The coins are the player's now; only their flight waits for the screen.
+    AddMoney();
+    Invoke(&ResultManager::FlyCoins, 2.1);
     ShowLeagueProgress();
 }
 
@@ -209,8 +211,9 @@ void ResultManager::SendToAppmetricaBalls() { Analytics::First().ProfileIncremen
 void ResultManager::AddMoney() {
     Params::money += Params::rewardClassicMode;
     Prefs::SetInt(PrefKeys::Money, Params::money);
-    SpawnEffect(coinsFlyFX, coinsFlyFX->Parent() ? coinsFlyFX->Parent() : rewardObj, 1.2);
 }
+
+void ResultManager::FlyCoins() { SpawnEffect(coinsFlyFX, coinsFlyFX->Parent() ? coinsFlyFX->Parent() : rewardObj, 1.2); }
 
 void ResultManager::ShowLeagueProgress() {
     _fill.Stop();

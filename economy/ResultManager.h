@@ -80,6 +80,8 @@ public:
     void SendToAppmetricaBalls();
     void ShowLeagueProgress();
     void AddMoney();
+    // The coins' flight to the top bar, once the result has shown.
+    void FlyCoins();
     void CheckOffer();
     void ShowOfferScreen();
     void Continue();

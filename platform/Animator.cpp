@@ -111,6 +111,7 @@ std::unique_ptr<Component> Animation::Clone() const {
     auto a = std::make_unique<Animation>();
     a->clip = clip;
     a->enabled = enabled;
+    a->gameplay = gameplay;
     return a;
 }
 
@@ -118,7 +119,7 @@ void Animation::OnFrame() {
     Object* o = GetObject();
     if (!enabled || !o)
         return;
-    if (restingWhileIdle && clip.loop)
+    if (restingWhileIdle && clip.loop && !gameplay)
         return;
     _time += float(GameClock::DeltaTime());
     if (!clip.loop && _time > clip.duration)

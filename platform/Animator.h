@@ -57,6 +57,9 @@ public:
     void Disable() { enabled = false; }
     void ResetToFirstPose();
     float Time() const { return _time; }
+    // Part of the game itself (the roulette's needle), not decoration: it
+    // never rests while the window is idle.
+    bool gameplay = false;
     // Looping animations rest while the player has left the game alone for a
     // while in a window, so an untouched screen costs no drawing at all; they
     // go on from where they were at the next input.

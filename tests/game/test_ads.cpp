@@ -11,6 +11,7 @@
 #include "ads/ApplovinManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/OfferManager.h"
 #include "economy/ShopManager.h"
 #include "platform/Analytics.h"
 #include "platform/App.h"
@@ -339,6 +340,50 @@ TEST_F(AdsTest, ASecondWrapperRemovesItselfAndTheFirstKeepsItsVideo) {
     Params::adsPlacement = 2;
     ApplovinManager::ShowRewardedAdIfLive();
     EXPECT_EQ(ads.shows, 1);
+}
+
+// ---- The roulette ----
+
+TEST(Roulette, TheSectorUnderTheNeedleIsReadFromItsZ) {
+    struct Case {
+        float z;
+        const char* label;
+        int coins;
+    };
+    for (auto c : std::vector<Case>{{0.0f, "+100", 100},
+                                    {-0.3f, "+60", 60},
+                                    {0.01f, "+40", 40},
+                                    {-0.29f, "+100", 100},
+                                    {-0.2901f, "+60", 60},
+                                    {0.7f, "+40", 40}}) {
+        EXPECT_STREQ(OfferManager::PrizeLabel(c.z), c.label) << c.z;
+        EXPECT_EQ(OfferManager::PrizeCoins(c.z), c.coins) << c.z;
+    }
+}
+
+TEST(Roulette, TheNeedleSwingsOnWhileTheWindowRests) {
+    // Decorative loops rest while the window is idle; the needle does not,
+    // or a player could wait for it to stop on +100.
+    Object needle("Needle"), decoration("Rays");
+    auto* swing = needle.AddComponent<Animation>();
+    auto* turn = decoration.AddComponent<Animation>();
+    for (Animation* a : {swing, turn}) {
+        a->clip.loop = true;
+        a->clip.duration = 1;
+        a->clip.tracks.push_back({TweenProperty::Rotation, {-80, 80, -80}});
+    }
+    swing->gameplay = true;
+    swing->Start();
+    turn->Start();
+    Animation::restingWhileIdle = true;
+    for (int i = 0; i < 10; ++i) {
+        GameClock::BeginFrame(1.0 / 60.0);
+        swing->Frame();
+        turn->Frame();
+    }
+    Animation::restingWhileIdle = false;
+    EXPECT_GT(swing->Time(), 0.1f);
+    EXPECT_EQ(turn->Time(), 0.0f);
 }
 
 // ---- The shop ----
