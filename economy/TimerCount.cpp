@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ads/ApplovinManager.h"
+#include "core/Looks.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/Lives.h"
@@ -161,6 +162,7 @@ void TimerCount::OnCreate() {
     TL_BIND(TimerScreen);
     TL_BIND(ring);
     TL_BIND(priceLabel);
+    TL_BIND(refillBtn);
     // The countdown's own values, reachable by the screen's name too.
     Field("secToWait", LivesCountdown::secToWait);
     Field("timeLeft", LivesCountdown::timeLeft);
@@ -188,6 +190,8 @@ void TimerCount::OnFrame() {
     }
     _counted = Params::isTimer;
     ShowTime();
+    // The refill looks unavailable while the coins fall short of it.
+    ShowAffordable(refillBtn, Params::money >= Params::restoreLivesCost, priceLabel);
 }
 
 void TimerCount::ShowTime() {

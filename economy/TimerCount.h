@@ -63,6 +63,7 @@ public:
     // Optional: the ring that empties with the wait, the refill's price.
     Image* ring = nullptr;
     Text* priceLabel = nullptr;
+    Object* refillBtn = nullptr;  // the paid refill, greyed while the coins fall short
 
     void ShowRewardedAds();
     void RestoreLivesAds();

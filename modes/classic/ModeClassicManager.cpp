@@ -28,6 +28,7 @@ void ModeClassicManager::OnCreate() {
     answers.BindVerdict(bind);
     hints.BindFifty(bind);
     hints.BindExpert(bind);
+    hints.BindPrices(bind);
     TL_BIND(questionImage);
     TL_BIND(questionText);
     TL_BIND(questionText2);
@@ -89,6 +90,7 @@ void ModeClassicManager::OnStart() {
 
 void ModeClassicManager::OnFrame() {
     ballsText->text = std::to_string(Params::currentBalls);
+    hints.ShowAffordability();
 }
 
 void ModeClassicManager::OnKey(Key key) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/Looks.h"
 #include "core/PrefKeys.h"
 #include "modes/questions/AnswerBoard.h"
 #include "modes/questions/QuestionKinds.h"
@@ -52,6 +53,11 @@ const int (&HintButtons::FiftyHides(int rightSlot, int coin))[2] {
 }
 
 int HintButtons::ExpertRange(int level) { return level >= 0 && level < int(JoeRange.size()) ? JoeRange[size_t(level)] : 0; }
+
+void HintButtons::ShowAffordability() {
+    ShowAffordable(hintObj, Params::hints > 0 || Params::money >= *rules.fiftyCost);
+    ShowAffordable(joeObj, Params::money >= *rules.expertCost, joePrice);
+}
 
 void HintButtons::CheckHints() {
     const bool owned = Params::hints != 0;

@@ -39,6 +39,7 @@ inline const HintRules TopLeagueHints{.fiftyHidesExpert = false, .restoreShowsEx
 //   hints.BindExpert(bind);   // joeObj, joePopup, joeText (not in a mode without the expert)
 //   // handlers: hints.HintFifty(rightSlot, answers);  hints.UseJoe(Params::currentMode, rightSlot, answers);
 //   // each question: hints.CheckHints(); after it: hints.Restore();
+//   // each frame: hints.ShowAffordability();
 // `joeHint` and `joeChance` are plain fields a mode registers under its name.
 class HintButtons {
 public:
@@ -53,6 +54,7 @@ public:
     Object* joeObj = nullptr;    // the expert button
     Object* joePopup = nullptr;  // the expert's bubble
     Text* joeText = nullptr;
+    Text* joePrice = nullptr;    // the expert's price on its button, when the layout binds one
     std::string joeHint;         // the answer the expert named last
     int joeChance = 0;           // the expert's last roll; 0 before the first
 
@@ -70,6 +72,15 @@ public:
         bind(joeText, "joeText");
     }
 
+    // The expert's price label ("joePrice"), for a layout that shows one.
+    template <class BindFn>
+    void BindPrices(BindFn&& bind) {
+        bind(joePrice, "joePrice");
+    }
+
+    // Each frame: what cannot be paid looks greyed, its price in red (a
+    // press still does nothing, as the rules say).
+    void ShowAffordability();
     // The fifty-fifty's face: the lamp while hints are owned, else the price.
     void CheckHints();
     // At a question's start: the expert shows only when it can be paid, and

@@ -203,6 +203,23 @@ TEST_F(QuestionPieces, TheMoneyCheckHidesWhatCannotBePaid) {
     }
 }
 
+// What cannot be paid looks greyed; it still takes the press (which does nothing).
+TEST_F(QuestionPieces, WhatCannotBePaidLooksUnavailable) {
+    struct Case {
+        int hints, money;
+        bool fifty, expert;
+    };
+    const Case cases[] = {{0, 9, false, false}, {0, 20, false, true}, {1, 0, true, false}, {0, 50, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hints " + std::to_string(c.hints) + " money " + std::to_string(c.money));
+        Params::hints = c.hints;
+        Params::money = c.money;
+        a->hints.ShowAffordability();
+        EXPECT_EQ(a->hints.hintObj->pose.tint == Color::White(), c.fifty);
+        EXPECT_EQ(a->hints.joeObj->pose.tint == Color::White(), c.expert);
+    }
+}
+
 // The expert of each kind's category, and an answer named from the board.
 TEST_F(QuestionPieces, TheExpertAsksTheKindsCategory) {
     a->answers.Fill({"w", "x", "y", "z"});
