@@ -15,6 +15,10 @@ for tool in wrk redis-server redis-benchmark redis-cli; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install wrk redis-server redis-tools)"; exit 1; }
 done
 cmake --build "$build" --target touchline-server touchline-server-benchtool >/dev/null
+build=$(cd "$build" && pwd)
+# The standalone server build, or the game's build with the server in server/.
+bin=$build
+[ -x "$build/server/touchline-server" ] && bin=$build/server
 
 work=$(mktemp -d)
 server_pid= redis_pid=
@@ -27,10 +31,10 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 echo "seeding $players players..."
-"$build/bench/touchline-server-benchtool" seed "$work/bench.db" "$players" 1000 "$work/tickets.txt"
+"$bin/bench/touchline-server-benchtool" seed "$work/bench.db" "$players" 1000 "$work/tickets.txt"
 
 port=$(free_port)
-"$build/touchline-server" --listen "127.0.0.1:$port" --db "$work/bench.db" --title-id BENCH \
+"$bin/touchline-server" --listen "127.0.0.1:$port" --db "$work/bench.db" --title-id BENCH \
   --login-rate 0 --register-rate 0 --workers 128 >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$port/health" >/dev/null && break; sleep 0.05; done
@@ -53,7 +57,7 @@ read -r st_rps st_p99 st_err < <(wrk_run "$root/bench/server/statistics.lua" /Cl
 echo "touchline-server: LoginWithEmailAddress..."
 duration=5s read -r li_rps li_p99 li_err < <(wrk_run "$root/bench/server/login.lua" /Client/LoginWithEmailAddress)
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
-hash_rate=$("$build/bench/touchline-server-benchtool" hash-rate 3)
+hash_rate=$("$bin/bench/touchline-server-benchtool" hash-rate 3)
 
 rport=$(free_port)
 redis-server --port "$rport" --bind 127.0.0.1 --save '' --appendonly no --daemonize no >"$work/redis.log" 2>&1 &
