@@ -3,6 +3,8 @@
 #   GetLeaderboard (top 40 of 100,000 players) vs ZREVRANGE 0 39 WITHSCORES,
 #   UpdatePlayerStatistics (durable: SQLite synchronous=FULL) vs ZADD,
 # requests per second and p99 at 64 connections; then logins per second.
+# Under attack: pages anywhere down the board, alone and beside the top-40
+# readers, and the top-40 readers while 400 slow clients trickle or idle.
 # Usage: bench/server/run.sh [BUILD_DIR]   (default build-server; needs wrk, redis-server, redis-benchmark)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -35,7 +37,7 @@ echo "seeding $players players..."
 
 port=$(free_port)
 "$bin/touchline-server" --listen "127.0.0.1:$port" --db "$work/bench.db" --title-id BENCH \
-  --login-rate 0 --register-rate 0 --workers 128 >"$work/server.log" 2>&1 &
+  --login-rate 0 --register-rate 0 --read-rate 0 --address-read-rate 0 --workers 128 >"$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$port/health" >/dev/null && break; sleep 0.05; done
 
@@ -52,6 +54,22 @@ wrk_run() { # script path
 
 echo "touchline-server: GetLeaderboard..."
 read -r lb_rps lb_p99 lb_err < <(wrk_run "$root/bench/server/leaderboard.lua" /Client/GetLeaderboard)
+echo "touchline-server: GetLeaderboard at any depth..."
+read -r dp_rps dp_p99 dp_err < <(wrk_run "$root/bench/server/leaderboard_deep.lua" /Client/GetLeaderboard)
+echo "touchline-server: GetLeaderboard top 40 beside 64 connections of deep pages..."
+TICKETS="$work/tickets.txt" PLAYERS=$players wrk -t2 -c64 -d"$duration" -s "$root/bench/server/leaderboard_deep.lua" \
+  "http://127.0.0.1:$port/Client/GetLeaderboard" >"$work/deep-beside.out" &
+deep_pid=$!
+read -r bd_rps bd_p99 bd_err < <(wrk_run "$root/bench/server/leaderboard.lua" /Client/GetLeaderboard)
+wait "$deep_pid"
+echo "touchline-server: GetLeaderboard top 40 while 400 slow clients trickle or idle..."
+slow_seconds=$(( ${duration%s} + 2 ))
+python3 "$root/bench/server/slow_clients.py" "$port" 400 3 "$slow_seconds" >"$work/slow.out" &
+slow_pid=$!
+sleep 1
+read -r sl_rps sl_p99 sl_err < <(wrk_run "$root/bench/server/leaderboard.lua" /Client/GetLeaderboard)
+wait "$slow_pid"
+slow_closed=$(cat "$work/slow.out")
 echo "touchline-server: UpdatePlayerStatistics..."
 read -r st_rps st_p99 st_err < <(wrk_run "$root/bench/server/statistics.lua" /Client/UpdatePlayerStatistics)
 echo "touchline-server: LoginWithEmailAddress..."
@@ -79,9 +97,14 @@ cores=$(nproc)
 printf '\n%-44s %14s %10s\n' "64 connections on loopback, $cores cores" "requests/s" "p99 ms"
 printf '%-44s %14s %10s\n' "GetLeaderboard top 40 of $players" "$lb_rps" "$lb_p99"
 printf '%-44s %14s %10s\n' "Redis ZREVRANGE lb 0 39 WITHSCORES" "$rr_rps" "$rr_p99"
+printf '%-44s %14s %10s\n' "GetLeaderboard 40 at any depth of $players" "$dp_rps" "$dp_p99"
+printf '%-44s %14s %10s\n' "GetLeaderboard top 40 beside 64 deep readers" "$bd_rps" "$bd_p99"
+printf '%-44s %14s %10s\n' "GetLeaderboard top 40 with 400 slow clients" "$sl_rps" "$sl_p99"
+printf '%-44s %14s\n' "  slow connections the server hung up on" "$slow_closed"
 printf '%-44s %14s %10s\n' "UpdatePlayerStatistics (durable)" "$st_rps" "$st_p99"
 printf '%-44s %14s %10s\n' "Redis ZADD (in memory, no persistence)" "$rz_rps" "$rz_p99"
 printf '%-44s %14s %10s\n' "LoginWithEmailAddress (all cores)" "$li_rps" "$li_p99"
 printf '%-44s %14s\n' "Argon2id verifications, one core" "$hash_rate"
 python3 -c "print('leaderboard reads: %.0f%% of Redis' % (100.0 * $lb_rps / $rr_rps))"
-[ "${lb_err}${st_err}${li_err}" = "000" ] || echo "non-2xx answers: leaderboard $lb_err, statistics $st_err, login $li_err"
+[ "${lb_err}${dp_err}${bd_err}${sl_err}${st_err}${li_err}" = "000000" ] ||
+  echo "non-2xx answers: leaderboard $lb_err, deep $dp_err, beside deep $bd_err, with slow clients $sl_err, statistics $st_err, login $li_err"

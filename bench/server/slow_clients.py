@@ -8,8 +8,10 @@ import socket, sys, time
 
 port, count, interval, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
 
+# From 127.0.0.2: the attacker's own address, so the server's cap on
+# connections per address falls on it and not on the normal clients.
 def opened(i):
-    s = socket.create_connection(("127.0.0.1", port))
+    s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.2", 0))
     s.setblocking(False)
     if i % 2 == 0:
         s.send(b"POST /Client/GetLeaderboard HTTP/1.1\r\nHost: bench\r\n")
