@@ -1,17 +1,35 @@
 #!/usr/bin/env python3
 """Data-level checks of the tables for the pictures: every player's club has colours, every
 kit club (ids 0..24) has a pattern, every country code and opponent code has a flag, and no
-picture text gives its answer away (a club nickname holding the club's name).
+picture shows a text that holds its row's answer or a word of it (players, clubs, stadiums).
 
   check_data.py --tables resources/tables --flags node_modules/flag-icons/flags/4x3
 
 Exit 0 when all checks hold, 1 with one line per problem, 77 when no table to check exists."""
 import argparse
+import html
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pictures import tables  # noqa: E402
+from pictures import data as datapics  # noqa: E402
+
+# Words too common in names to give one away ("FC", "de").
+MIN_WORD = 4
+TEXT = re.compile(r"<text[^>]*>(.*?)</text>", re.S)
+
+
+def given_away(problems, row, answer, svg):
+    """A picture must show no text that holds its row's answer or a word of it."""
+    words = [w for w in re.findall(r"\w+", answer.casefold()) if len(w) >= MIN_WORD]
+    for shown in TEXT.findall(svg):
+        shown = html.unescape(shown)
+        found = answer.casefold() in shown.casefold() or any(
+            re.search(r"\b%s\b" % re.escape(w), shown.casefold()) for w in words)
+        if found:
+            problems.append("%s: the picture shows '%s', which gives away '%s'" % (row["_where"], shown, answer))
 
 
 def main(argv=None):
@@ -34,11 +52,7 @@ def main(argv=None):
     clubs = attempt("clubs.csv", lambda: tables.load_clubs(a.tables))
     if clubs is not None:
         for c in clubs:
-            nick = c.get("nickname", "")
-            if not nick:
-                problems.append("%s: club '%s' has no nickname for its crest" % (c["_where"], c["name"]))
-            elif c["name"].casefold() in nick.casefold():
-                problems.append("%s: nickname '%s' names the club '%s'" % (c["_where"], nick, c["name"]))
+            given_away(problems, c, c["name"], datapics.club(c))
         if len(clubs) < tables.KIT_COUNT:
             problems.append("%s: %d rows, the kits need %d" % (os.path.join(a.tables, "clubs.csv"), len(clubs), tables.KIT_COUNT))
     if os.path.exists(os.path.join(a.tables, "players.csv")):
@@ -50,8 +64,11 @@ def main(argv=None):
                 problems.append("%s: the same picture as id %s (club, number, season and position alike)"
                                 % (p["_where"], seen[key]))
             seen.setdefault(key, p["id"])
+            given_away(problems, p, p["name"], datapics.player(p))
     attempt("combos.csv", lambda: tables.load_combos(a.tables, clubs or []))
-    attempt("stadiums.csv", lambda: tables.load_stadiums(a.tables))
+    stadiums = attempt("stadiums.csv", lambda: tables.load_stadiums(a.tables))
+    for r in stadiums or []:
+        given_away(problems, r, r["name"], datapics.stadium(r))
 
     flags = set()
     if os.path.isdir(a.flags):

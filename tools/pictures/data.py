@@ -52,10 +52,10 @@ def player(row):
         ink = "#FFFFFF"   # on a patterned shirt: white with a dark outline reads on any colour
     body.append(text(256, 470, num, ns, fill=ink, weight=900,
                      stroke="#0B1020" if ink != "#111827" else "#FFFFFF", stroke_w=14))
-    # Texts: club at the top, position and season as pills.
+    # Texts: club at the top, the season under it. No position: the wrong
+    # options come from every position, so it would answer the question.
     body.append(rrect(16, 14, 480, 62, 31, "#000000", 'fill-opacity="0.45"'))
     body.append(fitted(256, 57, c["name"], 440, 36, 800, fill="#FFFFFF"))
-    body.append(_pill(16, 90, 150, 44, row["position"], s if contrast(s, "#111827") > 1 else s, ink_on(s), 24))
     body.append(_pill(346, 90, 150, 44, row["season"], "#FFFFFF", "#111827", 24))
     return doc(S, S, "\n".join(body), defs)
 
@@ -132,23 +132,31 @@ def club(row):
     body.append('<circle cx="256" cy="170" r="78" fill="%s" stroke="url(#gold)" stroke-width="8"/>' % disc)
     body.append(_emblem(rnd.randrange(4) if uid % 4 == rnd.randrange(4) else uid % 4, 256, 170,
                         "url(#gold)", darken(p, 0.55) if luminance_dark(p) else "#1A1A1A"))
-    # Ribbon with the nickname.
-    nick = row["nickname"] or "—"
-    lines, size = wrap(nick, 390, 46, 800, 2, 18)
-    rh = 84 if len(lines) == 1 else 118
-    ry = 268
+    # A ribbon of stars, as many as the club's founding century asks (one
+    # to three): no words, since a nickname names the club or its country.
+    ry, rh = 268, 84
     ink = ink_on(ribbon_col)
     body.append('<path d="M20,%d l40,%d l-40,%d h70 v-%d Z" fill="%s"/>' % (ry + 14, rh / 2, rh / 2, rh, darken(ribbon_col, 0.45)))
     body.append('<path d="M492,%d l-40,%d l40,%d h-70 v-%d Z" fill="%s"/>' % (ry + 14, rh / 2, rh / 2, rh, darken(ribbon_col, 0.45)))
     body.append(rrect(46, ry, 420, rh, 10, "url(#rib)", 'stroke="%s" stroke-width="4"' % darken(ribbon_col, 0.5)))
-    for i, l in enumerate(lines):
-        y = ry + rh / 2 + size * 0.36 + (i - (len(lines) - 1) / 2) * size * 1.1
-        body.append(text(256, y, l, size, fill=ink, weight=800))
-    # Founding year on a plate.
     year = row["year"]
+    stars = 1 + (int(year) // 100) % 3 if year.isdigit() else 1
+    for i in range(stars):
+        body.append(_star(256 + (i - (stars - 1) / 2) * 78, ry + rh / 2, 26, ink))
+    # Founding year on a plate.
     body.append(rrect(176, 400, 160, 56, 16, "url(#gold)", 'stroke="#7A5210" stroke-width="4"'))
     body.append(text(256, 441, year, 40, fill="#3B2606", weight=900))
     return doc(S, S, "\n".join(body), defs)
+
+
+def _star(cx, cy, r, fill):
+    import math
+    pts = []
+    for i in range(10):
+        rr = r if i % 2 == 0 else r * 0.45
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append("%.1f,%.1f" % (cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return '<polygon points="%s" fill="%s" stroke-linejoin="round"/>' % (" ".join(pts), fill)
 
 
 def luminance_dark(c):
@@ -342,11 +350,10 @@ def stadium(row):
                     % (cx, cy - 6, rx - 8, ry - 6, 14 + uid % 3 * 6))
     # text panel
     body.append('<rect x="0" y="356" width="512" height="156" fill="url(#panel)"/>')
-    city = row["city"]
-    body.append(_pin(40, 430, "#FF5A5A"))
-    body.append(fitted(72, 424, city, 420, 46, 800, fill="#FFFFFF", anchor="start"))
-    body.append(_people(40, 488, "#9FD0FF"))
-    body.append(text(76, 490, group_digits(row["capacity"]), 34, fill="#FFFFFF", weight=700, anchor="start"))
-    body.append(_calendar(340, 490, "#FFFFFF"))
-    body.append(text(366, 490, row["opened"], 34, fill="#FFFFFF", weight=700, anchor="start"))
+    # Capacity and opening year; no city, which beside one option of that
+    # city would answer the question.
+    body.append(_people(60, 452, "#9FD0FF"))
+    body.append(text(100, 456, group_digits(row["capacity"]), 44, fill="#FFFFFF", weight=800, anchor="start"))
+    body.append(_calendar(330, 452, "#FFFFFF"))
+    body.append(text(362, 456, row["opened"], 44, fill="#FFFFFF", weight=800, anchor="start"))
     return doc(S, S, "\n".join(body), defs)
