@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 
 #ifdef TOUCHLINE_EMBEDDED_SERVER
+#include "server/Log.h"
 #include "server/Server.h"
 #endif
 
@@ -57,6 +58,13 @@ Expected<std::string> EmbeddedBackend::Start(const std::string& dataDir) {
     // One player: a few workers are plenty.
     options.workerThreads = 4;
     options.pendingConnections = 16;
+    // Its lines go where the game's go: standard error and the game's log file.
+    server::SetLogSink([](server::LogLevel level, std::string_view line) {
+        Log::Write(level == server::LogLevel::Error     ? LogLevel::Error
+                   : level == server::LogLevel::Warning ? LogLevel::Warning
+                                                        : LogLevel::Info,
+                   line);
+    });
     TL_TRY(TheServer(), server::Server::Start(options));
     int port = TheServer()->Port();
     Log::Info("Backend: local server on 127.0.0.1:" + std::to_string(port));

@@ -3,7 +3,6 @@
 #include <array>
 #include <unordered_map>
 
-#include "data/CsvParser.h"
 #include "platform/Log.h"
 
 namespace tl {
@@ -58,13 +57,12 @@ int ColumnOf(const Sheet& sheet, std::string_view language) {
 
 }  // namespace
 
-void Localization::Load(std::string_view csvText) {
+void Localization::Load(const std::vector<std::vector<std::string>>& rows) {
     auto& s = State();
     s.languages.clear();
     s.texts.clear();
     ++s.version;
 
-    CsvRows rows = CsvParser::Parse(csvText);
     if (rows.empty()) {
         Log::Error("Localization: the sheet is empty");
         return;

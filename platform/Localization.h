@@ -9,8 +9,9 @@ namespace tl {
 // Key,English,German,Russian,French,Spanish,Portuguese,Italian. Main thread only.
 class Localization {
 public:
-    // Replaces every text with those of the sheet. The language stays.
-    static void Load(std::string_view csvText);
+    // Replaces every text with those of the sheet, as the game's CSV
+    // reader gives its rows (the header row first). The language stays.
+    static void Load(const std::vector<std::vector<std::string>>& rows);
     // False (and a warning) for a language the game does not know.
     static bool SetLanguage(std::string_view name);
     static const std::string& Current();

@@ -2,18 +2,9 @@
 
 #include <string>
 
-#include "platform/Animator.h"
 #include "platform/DateTime.h"
-#include "platform/Modal.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
-#include "platform/Object.h"
 #include "platform/Prefs.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Scheduler.h"
-#include "platform/Ui.h"
 
 namespace tl {
 namespace {
@@ -37,10 +28,7 @@ void CompleteLater(const std::shared_ptr<ReviewTask>& task, ReviewError error = 
 
 // ---- Desktop ----
 
-DesktopReview::DesktopReview(std::shared_ptr<IReviewDialog> dialog) : _dialog(std::move(dialog)) {
-    if (!_dialog)
-        _dialog = std::make_shared<SceneReviewDialog>();
-}
+DesktopReview::DesktopReview(std::shared_ptr<IReviewDialog> dialog) : _dialog(std::move(dialog)) {}
 
 bool DesktopReview::MayShow() {
     auto last = DateTime::FromBinaryText(Prefs::GetString(LastShownKey));
@@ -62,7 +50,7 @@ std::shared_ptr<const ReviewTask> DesktopReview::RequestReviewFlow() {
 
 std::shared_ptr<const ReviewTask> DesktopReview::LaunchReviewFlow(const ReviewTicket&) {
     auto task = std::make_shared<ReviewTask>();
-    if (!MayShow()) {
+    if (!_dialog || !MayShow()) {
         CompleteLater(task);
         return task;
     }
@@ -73,78 +61,6 @@ std::shared_ptr<const ReviewTask> DesktopReview::LaunchReviewFlow(const ReviewTi
             t->Complete();
     });
     return task;
-}
-
-// ---- The rating panel ----
-
-void SceneReviewDialog::Show(std::function<void()> onClosed) {
-    Scene* scene = SceneManager::Active();
-    if (scene && _delay > 0) {
-        // Ends with the scene: a reload before the panel shows drops it.
-        Scheduler::Invoke(scene->Root()->Life(), [onClosed] { Build(onClosed); }, _delay);
-        return;
-    }
-    Build(std::move(onClosed));
-}
-
-void SceneReviewDialog::Build(std::function<void()> onClosed) {
-    Scene* scene = SceneManager::Active();
-    auto text = Resources::LoadText("scenes/main/review");
-    if (!scene || !text) {
-        if (onClosed)
-            onClosed();
-        return;
-    }
-    Object* root = scene->Root();
-    Layout::Parse(*text, "main/review.layout", root, scene);
-    Object* dialog = root->Children().empty() ? nullptr : root->Children().back().get();
-    if (!dialog || dialog->name != "ReviewDialog") {
-        Log::Warning("Review: the rating panel did not load");
-        if (onClosed)
-            onClosed();
-        return;
-    }
-    if (auto* animator = dialog->Get<Animator>())
-        animator->SetTrigger("show");
-
-    // Closed once, by whichever way comes first.
-    auto closed = std::make_shared<std::function<void()>>(std::move(onClosed));
-    Handle<Object> handle = dialog->GetHandle();
-    auto close = [handle, closed] {
-        if (Object* d = handle.Get(); d && !d->IsDestroyed())
-            d->Destroy();
-        if (*closed) {
-            auto f = std::move(*closed);
-            *closed = nullptr;
-            f();
-        }
-    };
-    constexpr int StarCount = 5;
-    for (int n = 1; n <= StarCount; ++n) {
-        Object* star = dialog->Find("Panel/Stars/Star_" + std::to_string(n));
-        auto* button = star ? star->Get<Button>() : nullptr;
-        if (!button)
-            continue;
-        button->onClick = [handle, close, n] {
-            Object* d = handle.Get();
-            if (!d)
-                return;
-            for (int i = 1; i <= StarCount; ++i)
-                if (Object* s = d->Find("Panel/Stars/Star_" + std::to_string(i))) {
-                    if (auto* img = s->Get<Image>())
-                        img->picture = {i <= n ? "ui/star_full" : "ui/star_empty"};
-                    if (auto* b = s->Get<Button>())
-                        b->interactable = false;
-                }
-            // A moment to see the stars light up, then the panel goes.
-            Scheduler::Invoke(d->Life(), close, 0.6);
-        };
-    }
-    Object* notNow = dialog->Find("Panel/NotNow");
-    if (auto* button = notNow ? notNow->Get<Button>() : nullptr)
-        button->onClick = close;
-    // While the panel is up it takes the keys; Esc is "not now".
-    Modal::Attach(dialog, {.back = notNow, .onKey = [](Key) {}});
 }
 
 // ---- Test double ----
@@ -181,10 +97,10 @@ std::shared_ptr<const ReviewTask> RecordingReview::LaunchReviewFlow(const Review
 
 void Review::SetFactory(Factory factory) { CurrentFactory() = std::move(factory); }
 
-std::unique_ptr<IReview> Review::CreateClient() {
+std::unique_ptr<IReview> Review::CreateClient(std::shared_ptr<IReviewDialog> dialog) {
     if (auto& f = CurrentFactory())
         return f();
-    return std::make_unique<DesktopReview>();
+    return std::make_unique<DesktopReview>(std::move(dialog));
 }
 
 }  // namespace tl

@@ -43,14 +43,14 @@ public:
 };
 
 // The desktop's review service: the game's own rating panel (five stars and
-// "not now"), at most once in 30 days. The moment it was last shown is kept
-// in the preference store.
+// "not now", shown through `dialog`), at most once in 30 days. The moment it
+// was last shown is kept in the preference store; without a dialog nothing shows.
 class DesktopReview : public IReview {
 public:
     static constexpr std::string_view LastShownKey = "review_last_shown";  // string: stored moment
     static constexpr double MinDaysBetween = 30;
 
-    explicit DesktopReview(std::shared_ptr<IReviewDialog> dialog = nullptr);
+    explicit DesktopReview(std::shared_ptr<IReviewDialog> dialog);
     std::shared_ptr<const ReviewTask> RequestReviewFlow() override;
     std::shared_ptr<const ReviewTask> LaunchReviewFlow(const ReviewTicket& ticket) override;
     // Whether the dialog may show now.
@@ -58,18 +58,6 @@ public:
 
 private:
     std::shared_ptr<IReviewDialog> _dialog;
-};
-
-// The rating panel built over the active scene from scenes/main/review.layout,
-// a moment after it was asked for (the screen beneath has its own entrance).
-class SceneReviewDialog : public IReviewDialog {
-public:
-    explicit SceneReviewDialog(double delay = 1.5) : _delay(delay) {}
-    void Show(std::function<void()> onClosed) override;
-
-private:
-    static void Build(std::function<void()> onClosed);
-    double _delay;
 };
 
 // Records what the game asks, and completes on the test's word.
@@ -111,12 +99,12 @@ public:
 };
 
 // Where the game gets its review clients. Until a factory is set, each
-// client is a DesktopReview with the scene's dialog.
+// client is a DesktopReview with the game's dialog.
 class Review {
 public:
     using Factory = std::function<std::unique_ptr<IReview>()>;
     static void SetFactory(Factory factory);
-    static std::unique_ptr<IReview> CreateClient();
+    static std::unique_ptr<IReview> CreateClient(std::shared_ptr<IReviewDialog> dialog);
 };
 
 }  // namespace tl

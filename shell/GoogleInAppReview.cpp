@@ -1,6 +1,7 @@
 #include "shell/GoogleInAppReview.h"
 
 #include "platform/Log.h"
+#include "shell/SceneReviewDialog.h"
 
 namespace tl {
 
@@ -13,7 +14,7 @@ void GoogleInAppReview::RatingRequest() { StartSequence(ReviewSequence()); }
 Sequence GoogleInAppReview::ReviewSequence() {
     Log::Info("Start review");
     // The sequence keeps its own client: a later request replaces the field, not this one.
-    std::shared_ptr<IReview> client = Review::CreateClient();
+    std::shared_ptr<IReview> client = Review::CreateClient(std::make_shared<SceneReviewDialog>());
     _reviewManager = client;
     if (!client)
         co_return;

@@ -1,6 +1,7 @@
 #include "shell/LocalizationManager.h"
 
 #include "core/PrefKeys.h"
+#include "data/CsvParser.h"
 #include "platform/Device.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
@@ -12,7 +13,7 @@ TL_CONTROLLER(LocalizationManager)
 
 void LocalizationManager::SetUp() {
     if (auto sheet = Resources::LoadText("localization/Localization"))
-        Localization::Load(*sheet);
+        Localization::Load(CsvParser::Parse(*sheet));
     std::string saved = Prefs::HasKey(PrefKeys::SaveLanguage) ? Prefs::GetString(PrefKeys::SaveLanguage) : "";
     Localization::SetLanguage(Localization::ChooseStartLanguage(saved, Device::Language()));
 }

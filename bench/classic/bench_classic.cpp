@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "data/CsvParser.h"
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "data/QuestionTables.h"
@@ -40,7 +41,7 @@ std::string ReadSource(const std::string& path) {
 
 double ChooseModeMedianMicros(int questions) {
     LoadQuestionTables([](std::string_view name) { return ReadSource("resources/tables/" + std::string(name) + ".csv"); });
-    Localization::Load(ReadSource("resources/localization/Localization.csv"));
+    Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
     Localization::SetLanguage("English");
     Log::SetEcho(false);
     Random::Seed(1);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/Log.h"
 #include "platform/Backend.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/MainThreadQueue.h"
@@ -175,10 +176,13 @@ TEST_F(backend, TheQueueIsBounded) {
 }
 
 TEST_F(backend, TheLocalServerSpeaksTheProtocol) {
+    Log::ClearMemory();
     auto started = EmbeddedBackend::Start(dir);
     ASSERT_TRUE(started) << started.Error().message;
     std::string url = *started;
     EXPECT_TRUE(EmbeddedBackend::Running());
+    // The server's own lines are in the game's log (and so in its log file).
+    EXPECT_TRUE(Log::Contains("touchline-server info: listening on http://127.0.0.1:"));
     EXPECT_TRUE(fs::exists(dir + "/backend.db"));
     Backend::Set(std::make_unique<HttpBackend>(HttpBackendOptions{url}));
     IBackend& client = Backend::Get();

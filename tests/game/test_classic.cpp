@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "data/CsvParser.h"
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
@@ -50,7 +51,7 @@ protected:
         Params::ResetToInitial();
         Prefs::DeleteAll();
         Log::ClearMemory();
-        Localization::Load(ReadSource("resources/localization/Localization.csv"));
+        Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
         Localization::SetLanguage("English");
         LoadShippedTables();
         Random::Seed(7);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CsvParser.h"
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "data/QuestionTables.h"
@@ -41,7 +42,7 @@ protected:
         Prefs::DeleteAll();
         Scheduler::Clear();
         Input::Reset();
-        Localization::Load(ReadSource("resources/localization/Localization.csv"));
+        Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
         Localization::SetLanguage("English");
         PlayersTable::Load(ReadSource("resources/tables/players.csv"));
         Random::Seed(5);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/CsvParser.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 
@@ -32,7 +33,7 @@ int CountLines(std::string_view text) {
 }  // namespace
 
 TEST(Localization, TextsFallBackToEnglishThenToTheKey) {
-    Localization::Load(Sheet);
+    Localization::Load(CsvParser::Parse(Sheet));
     ASSERT_TRUE(Localization::SetLanguage("English"));
     EXPECT_EQ(Localization::Languages(),
               (std::vector<std::string>{"English", "German", "Russian", "French", "Spanish", "Portuguese",
@@ -64,7 +65,7 @@ TEST(Localization, TextsFallBackToEnglishThenToTheKey) {
 }
 
 TEST(Localization, MissingKeyWarnsOnce) {
-    Localization::Load(Sheet);
+    Localization::Load(CsvParser::Parse(Sheet));
     Log::ClearMemory();
     EXPECT_EQ(Localization::Get("key_missing_once"), "key_missing_once");
     EXPECT_EQ(Localization::Get("key_missing_once"), "key_missing_once");
@@ -73,7 +74,7 @@ TEST(Localization, MissingKeyWarnsOnce) {
 }
 
 TEST(Localization, VersionGrowsAtEveryLoadAndLanguageChange) {
-    Localization::Load(Sheet);
+    Localization::Load(CsvParser::Parse(Sheet));
     ASSERT_TRUE(Localization::SetLanguage("English"));
     int seen = Localization::Version();
     ASSERT_TRUE(Localization::SetLanguage("German"));
@@ -84,7 +85,7 @@ TEST(Localization, VersionGrowsAtEveryLoadAndLanguageChange) {
     EXPECT_FALSE(Localization::SetLanguage("Klingon"));
     EXPECT_EQ(Localization::Current(), "German");
     EXPECT_EQ(Localization::Version(), seen);
-    Localization::Load(Sheet);
+    Localization::Load(CsvParser::Parse(Sheet));
     EXPECT_GT(Localization::Version(), seen);
     EXPECT_EQ(Localization::Current(), "German");  // a load keeps the language
     ASSERT_TRUE(Localization::SetLanguage("English"));
@@ -124,7 +125,7 @@ TEST(Localization, LoadsTheGameSheetCleanly) {
     std::stringstream text;
     text << in.rdbuf();
     Log::ClearMemory();
-    Localization::Load(text.str());
+    Localization::Load(CsvParser::Parse(text.str()));
     EXPECT_EQ(Localization::Languages().size(), 7u);
     EXPECT_TRUE(Localization::HasKey("key_correct"));
     ASSERT_TRUE(Localization::SetLanguage("German"));

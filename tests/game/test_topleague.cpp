@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "data/CsvParser.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
@@ -53,7 +54,7 @@ protected:
         Params::ResetToInitial();
         Prefs::DeleteAll();
         Log::ClearMemory();
-        Localization::Load(ReadSource("resources/localization/Localization.csv"));
+        Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
         Localization::SetLanguage(language);
         Resources::SetDirectories({std::string(TOUCHLINE_SOURCE_DIR) + "/resources"});
         Random::Seed(7);

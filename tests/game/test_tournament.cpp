@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "data/CsvParser.h"
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
@@ -67,7 +68,7 @@ protected:
         Log::ClearMemory();
         MainThreadQueue::Clear();
         Backend::Set(nullptr);
-        Localization::Load(ReadSource("resources/localization/Localization.csv"));
+        Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
         Localization::SetLanguage("English");
         LoadQuestionTables(testing_files::ShippedTable);
         Random::Seed(11);
