@@ -388,9 +388,7 @@ Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
         impl->tlsContext->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                                       asio::ssl::context::no_tlsv1_1);
-        std::string tlsError;
-        if (!LoadTlsFiles(impl->tlsContext->native_handle(), options.tlsCert, options.tlsKey, &tlsError))
-            return Error{tlsError};
+        TL_TRY(LoadTlsFiles(impl->tlsContext->native_handle(), options.tlsCert, options.tlsKey));
     }
 
     TL_TRY(impl->service, Service::Create(options));

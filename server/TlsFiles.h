@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Expected.h"
+
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace tl::server {
@@ -10,6 +12,6 @@ namespace tl::server {
 // Each failure names the file and the reason (missing, unreadable, not PEM,
 // an encrypted key, a key that does not belong to the certificate); an
 // encrypted key is refused, never answered with a pass-phrase prompt.
-bool LoadTlsFiles(SSL_CTX* context, const std::string& certPath, const std::string& keyPath, std::string* error);
+Expected<void> LoadTlsFiles(SSL_CTX* context, const std::string& certPath, const std::string& keyPath);
 
 } // namespace tl::server
