@@ -336,10 +336,10 @@ void App::RequestQuit() { S().quitRequested = true; }
 
 void App::StepFrame(double dt) {
     GameClock::BeginFrame(dt);
-    // A scripted run's virtual time would outrun the network: a plain request
+    // A scripted run's virtual time would outrun the network: a request
     // answers on the frame after it was asked, however long it really took.
     if (!S().options.script.empty())
-        Backend::AwaitPlainRequests();
+        Backend::AwaitRequestsInFlight();
     MainThreadQueue::RunAll();
     SceneManager::StartNewComponents();
     SceneManager::FrameAll();

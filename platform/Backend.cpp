@@ -67,8 +67,9 @@ WebReply WebFailure(std::string message) {
     return reply;
 }
 
-// The plain GETs of the real clients still waiting for their answer.
-struct PlainRequests {
+// The requests of the real clients (backend calls and plain GETs) still
+// waiting for their answer.
+struct RequestsInFlight {
     std::mutex mutex;
     std::condition_variable settled;
     int inFlight = 0;
@@ -85,9 +86,9 @@ struct PlainRequests {
     }
 };
 
-PlainRequests& Plain() {
-    static PlainRequests plain;
-    return plain;
+RequestsInFlight& InFlight() {
+    static RequestsInFlight requests;
+    return requests;
 }
 
 }  // namespace
@@ -273,15 +274,18 @@ void HttpBackend::Shared::Run() {
             WebReply got = curl ? SendGet(curl, job) : WebFailure("no HTTP client");
             if (!abort)
                 DeliverGetOnMainThread(std::move(got), std::move(job.got));
-            Plain().End();
+            InFlight().End();
             if (abort)
                 break;
             continue;
         }
         BackendReply reply = curl ? Send(curl, job) : ConnectionFailure("no HTTP client");
+        // Shutting down: nobody waits for the reply.
+        if (!abort)
+            DeliverOnMainThread(std::move(job.operation), std::move(job.ticket), std::move(reply), std::move(job.done));
+        InFlight().End();
         if (abort)
-            break;  // shutting down: nobody waits for the reply
-        DeliverOnMainThread(std::move(job.operation), std::move(job.ticket), std::move(reply), std::move(job.done));
+            break;
     }
     if (curl)
         curl_easy_cleanup(curl);
@@ -304,12 +308,11 @@ HttpBackend::~HttpBackend() {
             std::lock_guard lock(s->mutex);
             s->stopping = true;
             s->abort = true;
-            for (const Job& job : s->queue)
-                dropped += !job.url.empty();
+            dropped = int(s->queue.size());
             s->queue.clear();
         }
         for (int i = 0; i < dropped; ++i)
-            Plain().End();
+            InFlight().End();
         s->wake.notify_all();
         if (s->worker.joinable())
             s->worker.join();
@@ -323,8 +326,10 @@ bool HttpBackend::IsClientLoggedIn() const { return Backend::Session().LoggedIn(
 void HttpBackend::Call(std::string_view operation, Json request, BackendCallback done) {
     // A name typed by the player may carry broken UTF-8: it must not throw.
     Job job{std::string(operation), request.dump(-1, ' ', false, Json::error_handler_t::replace), Backend::Session().ticket, std::move(done)};
+    InFlight().Begin();
     if (_shared->Enqueue(job))
         return;
+    InFlight().End();
     Log::Warning("Backend: too many calls waiting, " + job.operation + " not sent");
     DeliverOnMainThread(std::move(job.operation), std::move(job.ticket), ConnectionFailure("too many calls waiting"),
                         std::move(job.done));
@@ -334,10 +339,10 @@ void HttpBackend::Get(std::string url, WebCallback done) {
     Job job;
     job.url = std::move(url);
     job.got = std::move(done);
-    Plain().Begin();
+    InFlight().Begin();
     if (_web->Enqueue(job))
         return;
-    Plain().End();
+    InFlight().End();
     Log::Warning("Web request: too many waiting, " + job.url + " not asked");
     DeliverGetOnMainThread(WebFailure("too many requests waiting"), std::move(job.got));
 }
@@ -436,11 +441,11 @@ void Backend::Set(std::unique_ptr<IBackend> backend) {
     Session().ticket.clear();
 }
 
-void Backend::AwaitPlainRequests() {
-    auto& plain = Plain();
-    std::unique_lock lock(plain.mutex);
+void Backend::AwaitRequestsInFlight() {
+    auto& requests = InFlight();
+    std::unique_lock lock(requests.mutex);
     // The workers' own time limits end every request; this only backs them up.
-    plain.settled.wait_for(lock, std::chrono::seconds(60), [&] { return plain.inFlight <= 0; });
+    requests.settled.wait_for(lock, std::chrono::seconds(60), [&] { return requests.inFlight <= 0; });
 }
 
 BackendSession& Backend::Session() {

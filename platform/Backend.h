@@ -154,11 +154,13 @@ public:
     static void Set(std::unique_ptr<IBackend> backend);
     // The session every client shares; main thread only.
     static BackendSession& Session();
-    // Blocks until no plain GET of the real client is in flight (bounded by
-    // its time limits). The test driver's virtual time runs far ahead of the
-    // network's; it waits here before each frame so an answer lands on the
-    // frame after the request, the same in every run.
-    static void AwaitPlainRequests();
+    // Blocks until no request of the real client (a backend call or a plain
+    // GET) is in flight, bounded by their time limits. The test driver's
+    // virtual time runs far ahead of the network's; it waits here before each
+    // frame so an answer lands on the frame after the request, the same in
+    // every run, however long the server took (a password hash, a loaded
+    // machine).
+    static void AwaitRequestsInFlight();
 };
 
 }  // namespace tl

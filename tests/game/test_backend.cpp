@@ -105,7 +105,7 @@ TEST_F(backend, PlainGetsOfDeadAddressesFailWithinTheLimits) {
         auto start = std::chrono::steady_clock::now();
         std::optional<WebReply> got;
         client.Get(port.Url() + "/health", [&](const WebReply& r) { got = r; });
-        Backend::AwaitPlainRequests();
+        Backend::AwaitRequestsInFlight();
         MainThreadQueue::RunAll();
         ASSERT_TRUE(got);
         EXPECT_FALSE(got->ok);
@@ -156,7 +156,7 @@ TEST_F(backend, ShutsDownWithACallInFlight) {
     client->Get(silent.Url(), [&](const WebReply&) { answered = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     client.reset();
-    Backend::AwaitPlainRequests();
+    Backend::AwaitRequestsInFlight();
     MainThreadQueue::RunAll();
     EXPECT_FALSE(answered);
 }

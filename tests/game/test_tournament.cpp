@@ -563,14 +563,14 @@ TEST_F(Tournament, NoConnectionKeepsTheFieldClosed) {
         testing_net::LoopbackPort port(listening);
         Backend::Set(std::make_unique<HttpBackend>(HttpBackendOptions{port.Url(), 500, 400, 8}));
         tm->ShowLoading();
-        Backend::AwaitPlainRequests();
+        Backend::AwaitRequestsInFlight();
         Run(0.1);
         EXPECT_TRUE(tm->noInternet->ActiveSelf());
         Run(10);
         EXPECT_FALSE(tm->playerCountScreen->ActiveSelf());
         tm->TryAgain();
         EXPECT_FALSE(tm->noInternet->ActiveSelf());
-        Backend::AwaitPlainRequests();
+        Backend::AwaitRequestsInFlight();
         Run(5);
         EXPECT_TRUE(tm->noInternet->ActiveSelf());
         EXPECT_FALSE(tm->playerCountScreen->ActiveSelf());
