@@ -73,11 +73,14 @@ struct Painter::Impl {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUse = 0;
+        size_t Bytes() const { return size_t(w) * size_t(h) * 4; }
     };
-    std::unordered_map<std::string, Tex> pictures;
+    using Cache = std::unordered_map<std::string, Tex>;
+    Cache pictures;
     std::unordered_map<std::string, bool> missing;
     std::map<std::pair<int, int>, TTF_Font*> fonts;  // (weight, pixel size)
-    std::unordered_map<std::string, Tex> texts;
+    Cache texts;
+    size_t pictureBytes = 0, textBytes = 0;
     uint64_t frame = 0;
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {
@@ -97,6 +100,30 @@ struct Painter::Impl {
         pictures.clear();
         texts.clear();
         fonts.clear();
+        pictureBytes = textBytes = 0;
+    }
+
+    // Room for one more texture of `incoming` bytes: whatever this frame drew
+    // stays; beyond that each cache keeps the most recently drawn textures
+    // within its bounds, so a long session's question pictures and changing
+    // texts do not pile up.
+    void MakeRoom(Cache& cache, size_t& bytes, size_t maxCount, size_t maxBytes, size_t incoming) const {
+        auto full = [&] { return cache.size() + 1 > maxCount || bytes + incoming > maxBytes; };
+        if (!full())
+            return;
+        std::vector<Cache::iterator> old;
+        for (auto it = cache.begin(); it != cache.end(); ++it)
+            if (it->second.lastUse < frame)
+                old.push_back(it);
+        std::sort(old.begin(), old.end(), [](auto a, auto b) { return a->second.lastUse < b->second.lastUse; });
+        for (auto it : old) {
+            if (!full())
+                break;
+            bytes -= it->second.Bytes();
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            cache.erase(it);
+        }
     }
 
     Vec2 Out(const Affine& m, Vec2 p) const {
@@ -129,6 +156,8 @@ struct Painter::Impl {
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        MakeRoom(pictures, pictureBytes, Painter::MaxPictures, Painter::MaxPictureBytes, tex.Bytes());
+        pictureBytes += tex.Bytes();
         return &(pictures[path] = tex);
     }
 
@@ -191,21 +220,10 @@ struct Painter::Impl {
         if (!tex)
             return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        if (texts.size() > 600)
-            EvictTexts();
         pxUsed = float(out.h);
+        MakeRoom(texts, textBytes, Painter::MaxTexts, Painter::MaxTextBytes, out.Bytes());
+        textBytes += out.Bytes();
         return &(texts[key] = out);
-    }
-
-    void EvictTexts() {
-        for (auto it = texts.begin(); it != texts.end();) {
-            if (it->second.lastUse + 120 < frame) {
-                SDL_DestroyTexture(it->second.texture);
-                it = texts.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 
     static SDL_Color ToSdl(const Color& c) {
@@ -438,20 +456,26 @@ void Painter::SetViewport(float scale, Vec2 offset) {
         for (auto& [k, t] : _impl->texts)
             SDL_DestroyTexture(t.texture);
         _impl->texts.clear();
+        _impl->textBytes = 0;
     }
     _impl->scale = scale;
     _impl->offset = offset;
 }
 
 void Painter::Clear(Color color) {
+    // A new frame: what it draws stays in the caches whatever their bounds.
+    ++_impl->frame;
     auto c = Impl::ToSdl(color);
     SDL_SetRenderDrawColor(_impl->renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(_impl->renderer);
 }
 
 void Painter::DrawTree(Object* root) {
-    ++_impl->frame;
     _impl->Walk(root, 1.0f);
+}
+
+Painter::CacheUse Painter::Caches() const {
+    return {_impl->pictures.size(), _impl->pictureBytes, _impl->texts.size(), _impl->textBytes};
 }
 
 namespace {

@@ -31,6 +31,17 @@ public:
     uint64_t Fingerprint(Object* root) const;
     void DropCaches();
 
+    // The textures kept between frames: whatever the current frame (from its
+    // Clear on) draws, and beyond that the most recently drawn within these bounds.
+    static constexpr size_t MaxPictures = 96;
+    static constexpr size_t MaxPictureBytes = size_t(24) << 20;
+    static constexpr size_t MaxTexts = 400;
+    static constexpr size_t MaxTextBytes = size_t(6) << 20;
+    struct CacheUse {
+        size_t pictures = 0, pictureBytes = 0, texts = 0, textBytes = 0;
+    };
+    CacheUse Caches() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;

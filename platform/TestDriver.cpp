@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -694,6 +695,20 @@ bool TestDriver::Focus(Line& l) {
     return true;
 }
 
+bool TestDriver::Memory(Line&) {
+    // The resident set as the system counts it (VmRSS, in kB).
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) {
+            std::printf("Resident memory: %.1f MB\n", std::atof(line.c_str() + 6) / 1024.0);
+            std::fflush(stdout);
+            return true;
+        }
+    std::printf("Resident memory: unknown\n");
+    return true;
+}
+
 bool TestDriver::Quit(Line&) {
     App::NotifyQuit();
     return true;
@@ -731,6 +746,7 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"tally", "tally NAME                  count a field's or label's values; printed at exit", &TestDriver::Tally},
         {"screenshot", "screenshot FILE             save the current frame as PNG (a bare name: in the data dir)", &TestDriver::Screenshot},
         {"dump", "dump                        print the object tree", &TestDriver::Dump},
+        {"memory", "memory                      print the resident memory", &TestDriver::Memory},
         {"pause", "pause                       the application goes to the background", &TestDriver::Pause},
         {"resume", "resume                      and comes back", &TestDriver::Resume},
         {"focus", "focus on|off                the window gains or loses focus", &TestDriver::Focus},

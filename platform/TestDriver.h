@@ -80,6 +80,7 @@ private:
     bool Tally(Line& l);
     bool Screenshot(Line& l);
     bool Dump(Line& l);
+    bool Memory(Line& l);
     bool Pause(Line& l);
     bool Resume(Line& l);
     bool Focus(Line& l);

@@ -503,6 +503,45 @@ TEST_F(Engine, TurnedPicturesReachingPastTheEdgesDrawSafely) {
     std::filesystem::remove(file);
 }
 
+TEST_F(Engine, TheTextureCachesKeepToTheirBoundsBeyondTheLatestFrame) {
+    Resources::SetDirectories(Resources::DefaultDirectories());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        Painter painter(renderer);
+        painter.SetViewport(0.25f, {0, 0});
+        // One frame with more texts than the cache keeps: all of them stay while they show.
+        const size_t many = Painter::MaxTexts + 50;
+        std::string layout;
+        for (size_t i = 0; i < many; ++i)
+            layout += "object Label_" + std::to_string(i) + "\n  rect anchor=center size=600,100\n  text \"\" size=40\n";
+        Scene scene("Texts");
+        Layout::Parse(layout, "texts", scene.Root(), &scene);
+        auto frame = [&] {
+            ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
+            painter.Clear(Color::Black());
+            painter.DrawTree(scene.Root());
+        };
+        for (size_t i = 0; i < many; ++i)
+            scene.Root()->Children()[i]->Get<Text>()->text = "Line " + std::to_string(i);
+        frame();
+        EXPECT_EQ(painter.Caches().texts, many);
+        // A score that changes every frame, as a long session's counters do.
+        for (size_t i = 1; i < many; ++i)
+            scene.Root()->Children()[i]->SetActive(false);
+        for (int n = 0; n < 600; ++n) {
+            scene.Root()->Children()[0]->Get<Text>()->text = std::to_string(n * 7);
+            frame();
+            ASSERT_LE(painter.Caches().texts, Painter::MaxTexts) << n;
+            ASSERT_LE(painter.Caches().textBytes, Painter::MaxTextBytes) << n;
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
     Resources::SetDirectories(Resources::DefaultDirectories());
     SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });

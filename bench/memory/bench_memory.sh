@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Resident memory over a long classic session, drawn frame by frame in a real
+# window (Xvfb, the window's own renderer): questions answered (a wrong answer
+# then the right one), the result screen, the next question; every twenty
+# questions back to the menu and a reload of the main scene. Prints the
+# resident memory after a first warm-up round and at the end, and the growth.
+# Run from the repository root after ./test (or ./play) built build/.
+#   bench/memory/bench_memory.sh [GAME_MINUTES]   (60 unless told)
+set -euo pipefail
+BIN=${BIN:-build/touchline}
+minutes=${1:-60}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+command -v xvfb-run >/dev/null || { echo "xvfb-run not found (Debian package xvfb)" >&2; exit 1; }
+
+# One round: twenty questions and their result screens (about 67 s of game
+# time), back to the menu and the main scene loaded afresh.
+round='set value Params.currentBalls 10
+call ModeClassicManager.ChooseMode
+call MenuManager.StartGame
+frames 1
+repeat 20
+set value Params.lives 10
+press ModeClassicManager.ChooseAnswer_$(ModeClassicManager.correctAnswer+1%4+1)
+frames 1
+press ModeClassicManager.ChooseAnswer_$(ModeClassicManager.correctAnswer+1)
+wait 3.05
+expect visible MenuManager.resultScreen
+call ModeClassicManager.ChooseMode
+call MenuManager.StartGame
+call GameManager.CanvasUnBlock
+frames 1
+end
+press ModeClassicManager.ChooseAnswer_$(ModeClassicManager.correctAnswer+1)
+wait 3.05
+press ResultManager.BackMenu
+wait 0.5
+call MenuManager.BackFromTopLeague
+wait 3.1'
+rounds=$(( (minutes * 60 + 66) / 67 ))
+{
+  echo 'set pref gdpr_accept int 1'
+  echo 'wait 3.1'
+  echo "$round"
+  echo 'memory'
+  echo "repeat $rounds"
+  echo "$round"
+  echo 'end'
+  echo 'memory'
+} > "$tmp/session.tl"
+
+echo "== $rounds rounds of twenty questions (about $(( rounds * 67 / 60 )) minutes of game time) in a 540x960 window under Xvfb"
+start=$(date +%s)
+set +e
+xvfb-run -a -s '-screen 0 1280x1024x24' "$BIN" --mute --seed 3 --script "$tmp/session.tl" --data-dir "$tmp/data" \
+  >"$tmp/out" 2>"$tmp/err"
+rc=$?
+set -e
+end=$(date +%s)
+grep 'Resident memory' "$tmp/out" || true
+awk '/Resident memory: [0-9.]+ MB/ {v[++n]=$3} END {
+  if (n >= 2) printf "after the warm-up round %.1f MB, at the end %.1f MB: growth %.1f MB (target under 5 MB: %s)\n",
+    v[1], v[2], v[2] - v[1], (v[2] - v[1] < 5) ? "met" : "missed" }' "$tmp/out"
+echo "wall time $(( end - start )) s, exit $rc"
+if [ "$rc" -ne 0 ]; then tail -n 20 "$tmp/err" >&2; fi
+exit "$rc"
