@@ -281,6 +281,11 @@ void ResultManager::Continue() {
     }
     newLeagueWindow->Hide();
     confetiFX->Hide();
+    if (reviewAfterCelebration) {
+        reviewAfterCelebration = false;
+        if (auto* review = Find<GoogleInAppReview>())
+            review->RatingRequest();
+    }
     if (!Lives::CanPlay()) {
         Lives::OpenCountdown();
         return;
@@ -330,8 +335,8 @@ void ResultManager::ShowNewLeagueScreen() {
     AudioManager::PlayIfLive("goal_3");
     currentLeagueProgressCount = 0;
     Prefs::SetFloat(PrefKeys::LeagueProgress, 0.0);
-    if (auto* review = Find<GoogleInAppReview>())
-        review->RatingRequest();
+    // The review is asked for once the celebration is closed, never over it.
+    reviewAfterCelebration = true;
 }
 
 void ResultManager::ShowReport() {

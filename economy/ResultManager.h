@@ -71,6 +71,8 @@ public:
     Object* thanksCheck = nullptr;
     float currentLeagueProgressCount = 0;
     float targetLeagueProgressCount = 0;
+    // A new league was celebrated: the review is asked for once its window closes.
+    bool reviewAfterCelebration = false;
     // The league bar's cup and name, and the "+3" that flies up when the coins arrive.
     Image* progressLeagueImg = nullptr;
     Text* progressLeagueName = nullptr;

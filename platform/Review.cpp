@@ -14,6 +14,11 @@ Review::Factory& CurrentFactory() {
     return factory;
 }
 
+std::function<int()>& Progress() {
+    static std::function<int()> progress;
+    return progress;
+}
+
 // Completes a task on the next frame, as a real service answers later.
 void CompleteLater(const std::shared_ptr<ReviewTask>& task, ReviewError error = ReviewError::None) {
     std::weak_ptr<ReviewTask> weak = task;
@@ -30,11 +35,26 @@ void CompleteLater(const std::shared_ptr<ReviewTask>& task, ReviewError error = 
 
 DesktopReview::DesktopReview(std::shared_ptr<IReviewDialog> dialog) : _dialog(std::move(dialog)) {}
 
+void DesktopReview::NotePlay() {
+    if (!DateTime::FromBinaryText(Prefs::GetString(FirstPlayKey)))
+        Prefs::SetString(FirstPlayKey, DateTime::Now().ToBinaryText());
+}
+
+void DesktopReview::SetProgress(std::function<int()> leagueReached) { Progress() = std::move(leagueReached); }
+
 bool DesktopReview::MayShow() {
+    DateTime now = DateTime::Now();
+    // The first day of play is not over before its local midnight; with no
+    // first day on record this one is the first.
+    auto first = DateTime::FromBinaryText(Prefs::GetString(FirstPlayKey));
+    if (!first || now.SecondsSince(first->NextLocalMidnight()) < 0)
+        return false;
+    if ((Progress() ? Progress()() : 1) < MinLeague)
+        return false;
     auto last = DateTime::FromBinaryText(Prefs::GetString(LastShownKey));
     if (!last)
         return true;
-    double days = DateTime::Now().SecondsSince(*last) / 86400.0;
+    double days = now.SecondsSince(*last) / 86400.0;
     // A moment in the future means the clock was moved back; do not let that
     // lock the panel away for good.
     return days < 0 || days >= MinDaysBetween;

@@ -43,16 +43,25 @@ public:
 };
 
 // The desktop's review service: the game's own rating panel (five stars and
-// "not now", shown through `dialog`), at most once in 30 days. The moment it
-// was last shown is kept in the preference store; without a dialog nothing shows.
+// "not now", shown through `dialog`; without a dialog nothing shows); the
+// service alone decides when it shows: never on the first calendar day of
+// play, never before the third league, at most once in 30 days. The first day
+// of play and the moment the panel was last shown are kept in the preference store.
 class DesktopReview : public IReview {
 public:
     static constexpr std::string_view LastShownKey = "review_last_shown";  // string: stored moment
+    static constexpr std::string_view FirstPlayKey = "review_first_play";  // string: stored moment
     static constexpr double MinDaysBetween = 30;
+    static constexpr int MinLeague = 3;  // counted from 1, the first league
 
     explicit DesktopReview(std::shared_ptr<IReviewDialog> dialog);
     std::shared_ptr<const ReviewTask> RequestReviewFlow() override;
     std::shared_ptr<const ReviewTask> LaunchReviewFlow(const ReviewTicket& ticket) override;
+    // At every start: the first one's moment is kept as the first day of play.
+    static void NotePlay();
+    // How far the player has come: the league reached, counted from 1.
+    // Until one is set the player counts as in the first league.
+    static void SetProgress(std::function<int()> leagueReached);
     // Whether the dialog may show now.
     static bool MayShow();
 

@@ -5,12 +5,15 @@
 
 #include "platform/Animator.h"
 #include "platform/Layout.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Modal.h"
 #include "platform/Object.h"
+#include "platform/OpenUrl.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -74,8 +77,18 @@ void SceneReviewDialog::Build(std::function<void()> onClosed) {
                     if (auto* b = s->Get<Button>())
                         b->interactable = false;
                 }
-            // A moment to see the stars light up, then the panel goes.
-            Scheduler::Invoke(d->Life(), close, 0.6);
+            // The rating goes where it counts: the store page (a setting).
+            OpenUrl::Open(Settings::Get("store_url"));
+            Log::Info("Review: " + std::to_string(n) + " stars, the store page opened");
+            if (Object* text = d->Find("Panel/Text"))
+                if (auto* label = text->Get<Text>()) {
+                    label->key = "key_rate_thanks";
+                    label->text = Localization::Get(label->key);
+                }
+            if (Object* later = d->Find("Panel/NotNow"))
+                later->Hide();
+            // A moment to see the stars and the thanks, then the panel goes.
+            Scheduler::Invoke(d->Life(), close, 1.5);
         };
     }
     Object* notNow = dialog->Find("Panel/NotNow");

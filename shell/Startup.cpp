@@ -6,6 +6,9 @@
 #include "platform/Haptics.h"
 #include "platform/Notifications.h"
 #include "platform/OpenUrl.h"
+#include "platform/Prefs.h"
+#include "platform/Review.h"
+#include "core/PrefKeys.h"
 #include "online/OnlineStartup.h"
 
 namespace tl {
@@ -26,6 +29,9 @@ void InstallStartup() {
             Device::SetLanguage("English");
         }
         StartOnline(App::DataDir());
+        // The rating panel waits for the second day of play and the third league.
+        DesktopReview::NotePlay();
+        DesktopReview::SetProgress([] { return Prefs::GetInt(PrefKeys::League, 0) + 1; });
     };
     App::onShutdown = [] {
         StopOnline();

@@ -1,5 +1,6 @@
 // The review prompt: each request runs its own client; a failed request
-// launches nothing; the desktop panel shows at most once in 30 days.
+// launches nothing; the desktop panel waits for the second day of play and
+// the third league, and shows at most once in 30 days.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -34,7 +35,11 @@ protected:
         Scheduler::Clear();
         MainThreadQueue::Clear();
         Review::SetFactory(nullptr);
+        DesktopReview::SetProgress(nullptr);
         Prefs::DeleteAll();
+    }
+    static void StoreDaysAgo(std::string_view key, double days) {
+        Prefs::SetString(key, DateTime::FromUnixSeconds(DateTime::Now().ToUnixSeconds() - days * 86400).ToBinaryText());
     }
     std::shared_ptr<RecordingReview::Journal> journal;
 };
@@ -71,7 +76,30 @@ TEST_F(ReviewPrompt, TwoRequestsRunTwoClients) {
     EXPECT_EQ(journal->launches, 2);
 }
 
+TEST_F(ReviewPrompt, DesktopPanelWaitsForTheSecondDayAndTheThirdLeague) {
+    // Days since the first start (none: never noted), the league reached, and whether the panel may show.
+    struct Case { std::optional<double> firstPlayDaysAgo; int league; bool shows; };
+    for (Case c : {Case{std::nullopt, 5, false}, {0, 5, false}, {2, 2, false}, {2, 3, true}, {40, 1, false},
+                   {40, 15, true}}) {
+        Prefs::DeleteAll();
+        if (c.firstPlayDaysAgo)
+            StoreDaysAgo(DesktopReview::FirstPlayKey, *c.firstPlayDaysAgo);
+        DesktopReview::SetProgress([&] { return c.league; });
+        EXPECT_EQ(DesktopReview::MayShow(), c.shows) << c.firstPlayDaysAgo.value_or(-1) << " " << c.league;
+    }
+    // Noted once: later starts keep the first day.
+    Prefs::DeleteAll();
+    DesktopReview::NotePlay();
+    std::string first = Prefs::GetString(DesktopReview::FirstPlayKey);
+    EXPECT_FALSE(first.empty());
+    StoreDaysAgo(DesktopReview::FirstPlayKey, 3);
+    first = Prefs::GetString(DesktopReview::FirstPlayKey);
+    DesktopReview::NotePlay();
+    EXPECT_EQ(Prefs::GetString(DesktopReview::FirstPlayKey), first);
+}
+
 TEST_F(ReviewPrompt, DesktopPanelAtMostOnceIn30Days) {
+    DesktopReview::SetProgress([] { return DesktopReview::MinLeague; });
     auto dialog = std::make_shared<RecordingReviewDialog>();
     DesktopReview service(dialog);
     auto ask = [&] {
@@ -88,10 +116,9 @@ TEST_F(ReviewPrompt, DesktopPanelAtMostOnceIn30Days) {
     for (Case c : {Case{std::nullopt, true}, {0, false}, {1, false}, {29.9, false}, {30.1, true}, {400, true},
                    {-5, true}}) {
         Prefs::DeleteAll();
+        StoreDaysAgo(DesktopReview::FirstPlayKey, 100);
         if (c.daysAgo)
-            Prefs::SetString(DesktopReview::LastShownKey,
-                             DateTime::FromUnixSeconds(DateTime::Now().ToUnixSeconds() - *c.daysAgo * 86400)
-                                 .ToBinaryText());
+            StoreDaysAgo(DesktopReview::LastShownKey, *c.daysAgo);
         int before = dialog->shown;
         ask();
         EXPECT_EQ(dialog->shown - before, c.shows ? 1 : 0) << c.daysAgo.value_or(-1);
