@@ -39,7 +39,7 @@ struct Params {
     static inline int maxClubs = 120;
     static inline int maxCombo = 61;
     static inline int maxUniform = 25;
-    static inline int maxCountry = 20;
+    static inline int maxCountry = 59;  // follows the country table (CsvCountryManager)
     static inline int maxStadium = 34;
     static inline int maxUefa = 65;
     static inline int maxFifa = 21;

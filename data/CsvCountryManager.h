@@ -3,9 +3,14 @@
 
 namespace tl {
 
-// The national teams that serve as answers.
+// The national teams that serve as answers. The table holds every country
+// that is a right answer of a country question, so its size is a content
+// figure: `Params.maxCountry` follows the rows loaded.
 class CsvCountryManager : public CsvTableManager<CsvCountryManager, CountryTable> {
     TL_CLASS(CsvCountryManager)
+
+protected:
+    void OnCreate() override;
 };
 
 }  // namespace tl

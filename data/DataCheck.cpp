@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/Params.h"
+#include "data/ContentCheck.h"
 #include "data/QuestionTables.h"
 #include "platform/Resources.h"
 
@@ -65,6 +66,7 @@ struct TableShape {
     int size;
     int firstId;
     std::vector<size_t> uniqueColumns;  // answer texts that must not repeat
+    bool exactSize = true;              // false: `size` rows at least
 };
 
 template <class Table>
@@ -72,6 +74,14 @@ TableShape ShapeOf(int size, std::vector<size_t> uniqueColumns, int firstId = 0,
     TableShape shape { name.empty() ? std::string(Table::TableName) : name, {}, size, firstId, std::move(uniqueColumns) };
     for (const auto& column : Table::Columns)
         shape.columns.push_back(column.name);
+    return shape;
+}
+
+// A table whose size is its own (a content figure), with a floor.
+template <class Table>
+TableShape AtLeast(int size, std::vector<size_t> uniqueColumns) {
+    TableShape shape = ShapeOf<Table>(size, std::move(uniqueColumns));
+    shape.exactSize = false;
     return shape;
 }
 
@@ -94,7 +104,9 @@ std::vector<TableShape> ShippedTableShapes() {
         ShapeOf<PlayersTable>(Params::maxPlayers, { 1 }),
         ShapeOf<ClubsTable>(Params::maxClubs, { 1 }),
         ShapeOf<ComboTable>(Params::maxCombo, { 1 }),
-        ShapeOf<CountryTable>(Params::maxCountry, { 1 }),
+        // Every right answer of a country question is a row, so the size is
+        // the table's own; four rows at least fill a question.
+        AtLeast<CountryTable>(4, { 1 }),
         ShapeOf<StadiumTable>(Params::maxStadium, { 1 }),
         ShapeOf<UefaTable>(Params::maxUefa, { 1 }),
         ShapeOf<UefaMembersTable>(Params::maxUefaMembers, { 1 }),
@@ -157,7 +169,12 @@ public:
         CheckMembers("uefa", 2, "uefa_members", 1);
         CheckMembers("golden_ball", 2, "golden_ball_members", 1);
         CheckMembers("fifa", 2, "countries", 1);
+        // A country answer missing from the table could only ever be the right one.
+        CheckMembers("players", 3, "countries", 1, "country");
+        CheckMembers("clubs", 2, "countries", 1, "country");
         CheckLocalization();
+        CheckCareerPaths(_tables, _problems);
+        CheckGiveaways(_tables, _problems);
         if (_options.expectedPictures)
             CheckPictures(_options.expectedPictures(_tables), _dirs, _problems);
         if (_options.moreProblems)
@@ -202,8 +219,9 @@ private:
                         + " where the column " + Quote(shape.columns[c]) + " is read");
         }
         const int dataRows = static_cast<int>(rows->size()) - 1;
-        if (dataRows != shape.size)
-            Problem(file, "has " + std::to_string(dataRows) + " rows, expected " + std::to_string(shape.size));
+        if (shape.exactSize ? dataRows != shape.size : dataRows < shape.size)
+            Problem(file, "has " + std::to_string(dataRows) + " rows, expected " + (shape.exactSize ? "" : "at least ")
+                    + std::to_string(shape.size));
 
         long expectedId = shape.firstId;
         std::vector<std::map<std::string, size_t, std::less<>>> seen(shape.uniqueColumns.size());
@@ -233,9 +251,9 @@ private:
             if (shape.name.starts_with("top_league_"))
                 CheckFourAnswers(file, r, cells);
         }
-        if (dataRows == shape.size && expectedId != shape.firstId + shape.size)
+        if ((dataRows == shape.size || !shape.exactSize) && expectedId != shape.firstId + dataRows)
             Problem(file, "ids do not run from " + std::to_string(shape.firstId) + " to "
-                    + std::to_string(shape.firstId + shape.size - 1));
+                    + std::to_string(shape.firstId + dataRows - 1));
     }
 
     // Ids run on from the first id in file order, as plain digits. After a
@@ -299,7 +317,8 @@ private:
     }
 
     // Every winner of a history table is one of the answers of its members table.
-    void CheckMembers(const std::string& table, size_t column, const std::string& members, size_t membersColumn) {
+    void CheckMembers(const std::string& table, size_t column, const std::string& members, size_t membersColumn,
+                      std::string_view what = "winner") {
         auto winners = _tables.find(table);
         auto pool = _tables.find(members);
         if (winners == _tables.end() || pool == _tables.end())
@@ -311,7 +330,7 @@ private:
         for (size_t r = 1; r < winners->second.size(); ++r) {
             const std::vector<std::string>& cells = winners->second[r];
             if (cells.size() > column && !cells[column].empty() && !names.count(cells[column]))
-                RowProblem("tables/" + table + ".csv", r, "winner " + Quote(cells[column]) + " is not in " + members);
+                RowProblem("tables/" + table + ".csv", r, std::string(what) + " " + Quote(cells[column]) + " is not in " + members);
         }
     }
 

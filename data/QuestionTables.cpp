@@ -18,6 +18,24 @@ const std::string& TopLeagueTexts::ForLanguage(std::string_view language) const 
     return Csv_en;
 }
 
+std::string CountryTable::NameKey(std::string_view country) {
+    std::string key = "key_country_";
+    bool gap = false;
+    for (char c : country) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            gap = true;
+            continue;
+        }
+        if (gap && key.back() != '_')
+            key += '_';
+        gap = false;
+        key += c;
+    }
+    return key;
+}
+
 namespace {
 template <class Table>
 void LoadOne(const std::function<std::string(std::string_view)>& textOf, std::string& firstError) {

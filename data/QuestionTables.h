@@ -63,6 +63,10 @@ struct CountryTable : CsvTable<CountryTable> {
     static inline std::vector<Row> rowList;
     TL_CSV_LOOKUP(id, id)
     TL_CSV_LOOKUP(name, country)
+    // The localization key of a country's name in the player's language:
+    // "key_country_" and the table's English name in lower case, runs of
+    // other characters as one "_" ("South Korea": "key_country_south_korea").
+    static std::string NameKey(std::string_view country);
 };
 
 struct StadiumTable : CsvTable<StadiumTable> {

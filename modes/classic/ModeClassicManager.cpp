@@ -145,7 +145,7 @@ void ModeClassicManager::ShowQuestion(const Question& q) {
         questionText2->key.clear();
         questionText2->text = q.year;
     }
-    answers.Fill(q.answers);
+    answers.Fill(q.answers, q.answerKeys);
 }
 
 // ---- Answering ----

@@ -17,6 +17,13 @@ void AnswerBoard::Fill(const std::array<std::string, 4>& answers) {
         }
 }
 
+void AnswerBoard::Fill(const std::array<std::string, 4>& answers, const std::array<std::string, 4>& keys) {
+    Fill(answers);
+    for (size_t s = 0; s < 4; ++s)
+        if (Text* t = slots[s].text; t && !keys[s].empty())
+            t->SetKey(keys[s]);
+}
+
 std::string AnswerBoard::TextOf(int slot) const {
     Text* t = InRange(slot) ? slots[size_t(slot)].text : nullptr;
     return t ? t->text : std::string();

@@ -24,7 +24,7 @@ class Component;
 //   answers.BindAnswers(bind);   // answerObj_1..4 (the buttons), answerImg_1..4
 //   answers.BindTexts(bind);     // answer_1..4
 //   answers.BindVerdict(bind);   // plashka, plashkaText, plashkaSprite, photoAnim, fxCorrect, fxWrong
-//   // a question:   answers.Fill(question.answers);
+//   // a question:   answers.Fill(question.answers, question.answerKeys);
 //   // a tap:        answers.ShowLook(slot, AnswerBoard::Look::Right);
 //   //               answers.ShowVerdict(AnswerBoard::Verdict::Right, *this);
 //   // next one:     answers.Restore();
@@ -97,6 +97,10 @@ public:
 
     // The four answer texts, slot by slot.
     void Fill(const std::array<std::string, 4>& answers);
+    // The same, where a slot with a localization key shows that key's text
+    // and follows a change of language (country names); the others show
+    // their answer text.
+    void Fill(const std::array<std::string, 4>& answers, const std::array<std::string, 4>& keys);
     // A slot's label text (empty for a slot out of range).
     std::string TextOf(int slot) const;
 

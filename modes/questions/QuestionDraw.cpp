@@ -1,6 +1,7 @@
 #include "modes/questions/QuestionDraw.h"
 
 #include "core/GameManager.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -94,7 +95,15 @@ std::optional<Question> DrawQuestion(int kind, RowDraw& draw, const GameManager*
         Log::Warning("Question: unknown kind " + std::to_string(kind));
         return std::nullopt;
     }
-    return k->fact ? DrawFactQuestion(*k, draw, pictures) : DrawPictureQuestion(*k, draw, pictures);
+    Question q = k->fact ? DrawFactQuestion(*k, draw, pictures) : DrawPictureQuestion(*k, draw, pictures);
+    // The tables' names decide the draw; the player reads them in his language.
+    if (k->answerKeyOf)
+        for (size_t slot = 0; slot < 4; ++slot)
+            if (std::string key = k->answerKeyOf(q.answers[slot]); Localization::HasKey(key)) {
+                q.answerKeys[slot] = key;
+                q.answers[slot] = Localization::Get(key);
+            }
+    return q;
 }
 
 }  // namespace tl

@@ -41,7 +41,10 @@ struct RowDraw {
 // A drawn question: what goes on the screen.
 struct Question {
     int kind = 0;
-    std::array<std::string, 4> answers;  // the text of each slot
+    std::array<std::string, 4> answers;  // the text of each slot, in the player's language
+    // A slot's localization key when its answer has one (a country), so its
+    // label follows a later change of language; empty otherwise.
+    std::array<std::string, 4> answerKeys;
     int correctSlot = 0;                 // 0 to 3
     Picture picture;
     std::string year;                    // the year line of kinds 9, 10 and 11

@@ -58,15 +58,15 @@ const QuestionKind Kinds[] = {
     {5, "key_guess_uniform", &Params::maxUniform, ClubName, &GM::uniform, PrefKeys::ExpertClubs, false, false,
      nullptr, "Report mistake kit"},
     {6, "key_national", &Params::maxCountry, CountryName, &GM::players, PrefKeys::ExpertPlayers, true, false,
-     &PlayerCountryFact, "Report mistake player country"},
+     &PlayerCountryFact, "Report mistake player country", CountryKey},
     {7, "key_club_country", &Params::maxCountry, CountryName, &GM::clubs, PrefKeys::ExpertClubs, false, false,
-     &ClubCountryFact, "Report mistake club country"},
+     &ClubCountryFact, "Report mistake club country", CountryKey},
     {8, "key_stadium", &Params::maxStadium, StadiumName, &GM::stadium, PrefKeys::ExpertStadium, false, false,
      nullptr, "Report mistake stadium"},
     {9, "key_uefa", &Params::maxUefaMembers, UefaMemberName, &GM::uefa, PrefKeys::ExpertStadium, false, true,
      &UefaFact, "Report mistake european cup"},
     {10, "key_fifa", &Params::maxCountry, CountryName, &GM::fifa, PrefKeys::ExpertStadium, false, true, &FifaFact,
-     "Report mistake world cup"},
+     "Report mistake world cup", CountryKey},
     {11, "key_golden_ball", &Params::maxGoldenMembers, GoldenMemberName, &GM::golden_ball, PrefKeys::ExpertStadium,
      false, true, &GoldenBallFact, "Report mistake golden ball"},
 };
@@ -85,6 +85,8 @@ std::string ClubName(int id) { return CellOf<ClubsTable>(id, &ClubsTable::Row::n
 std::string ComboName(int id) { return CellOf<ComboTable>(id, &ComboTable::Row::name); }
 std::string StadiumName(int id) { return CellOf<StadiumTable>(id, &StadiumTable::Row::name); }
 std::string CountryName(int id) { return CellOf<CountryTable>(id, &CountryTable::Row::country); }
+std::string CountryKey(std::string_view country) { return CountryTable::NameKey(country); }
+
 std::string UefaMemberName(int id) { return CellOf<UefaMembersTable>(id, &UefaMembersTable::Row::name); }
 std::string GoldenMemberName(int id) {
     return CellOf<GoldenBallMembersTable>(id, &GoldenBallMembersTable::Row::name);

@@ -46,6 +46,9 @@ struct QuestionKind {
     bool showsYear;                          // the year line under the question
     const FactKind* fact;                    // null for the picture kinds
     std::string_view reportEvent;            // the analytics event of a mistake report
+    // The localization key of an answer's name in the player's language
+    // (the country kinds); null where the tables' names are shown as they are.
+    std::string (*answerKeyOf)(std::string_view answer) = nullptr;
 };
 
 // The kind of a code, or null for an unknown code.
@@ -58,6 +61,8 @@ std::string ClubName(int id);
 std::string ComboName(int id);
 std::string StadiumName(int id);
 std::string CountryName(int id);
+// The localization key of a country's name (CountryTable::NameKey).
+std::string CountryKey(std::string_view country);
 std::string UefaMemberName(int id);
 std::string GoldenMemberName(int id);
 

@@ -254,6 +254,37 @@ TEST_F(Classic, WhatEachKindShows) {
     }
 }
 
+// The country kinds draw and compare by the tables' English names, and show
+// every answer in the player's language; a later change of language reaches
+// the labels of the question on screen.
+TEST_F(Classic, CountryAnswersInThePlayersLanguage) {
+    ASSERT_TRUE(Localization::SetLanguage("Russian"));
+    Text* labels[] = {classic->answers.slots[0].text, classic->answers.slots[1].text, classic->answers.slots[2].text,
+                      classic->answers.slots[3].text};
+    for (int kind : {6, 7, 10}) {
+        for (int i = 0; i < 200; ++i) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " draw " + std::to_string(i));
+            classic->PrepareQuestion(kind);
+            for (Text* label : labels) {
+                ASSERT_EQ(label->key.rfind("key_country_", 0), 0u) << label->text;
+                EXPECT_TRUE(Localization::HasKey(label->key)) << label->key;
+                EXPECT_EQ(label->text, Localization::Get(label->key));
+                // Cyrillic: no English name is left.
+                EXPECT_EQ(static_cast<unsigned char>(label->text[0]) & 0xE0, 0xC0) << label->text;
+            }
+            if (kind == 6) {
+                const std::string country = CsvManager::Find_id(std::to_string(Params::currentCorrectIndex))->country;
+                EXPECT_EQ(labels[classic->correctAnswer]->key, CountryTable::NameKey(country));
+            }
+        }
+    }
+    labels[0]->Start();  // a label on screen
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    labels[0]->Frame();
+    EXPECT_EQ(labels[0]->text, Localization::Get(labels[0]->key));
+    Localization::SetLanguage("English");
+}
+
 // Every ordered choice of four rows is equally likely: each row of a pool
 // turns up in each slot about equally often.
 TEST_F(Classic, TheDrawOfFourRowsIsUniform) {

@@ -19,7 +19,7 @@ TEST(Params, ResetGoesBackToTheInitialisers) {
     Params::ResetToInitial();
     EXPECT_EQ(Params::lives, 0);
     EXPECT_EQ(Params::hintFiftyCost, 50);
-    EXPECT_EQ(Params::maxCountry, 20);
+    EXPECT_EQ(Params::maxCountry, 59);
     EXPECT_FALSE(Params::isTimer);
     EXPECT_EQ(Params::tournamentPlayerScore, 0);
     EXPECT_EQ(Params::tournamentBotName, "");

@@ -1,0 +1,307 @@
+#include "data/ContentCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+
+#include "data/QuestionTables.h"
+
+namespace tl {
+namespace {
+
+// ---- Text ----
+
+// Decodes one UTF-8 sequence at text[i] (advancing i); a broken byte reads
+// as itself, so nothing is lost to the word split.
+char32_t NextCodePoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+    if (i + length > text.size())
+        length = 1;
+    char32_t cp = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    i += length;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Lower case for the scripts of the game's languages: ASCII, Latin-1 and
+// Cyrillic.
+char32_t Lower(char32_t cp) {
+    if (cp >= 'A' && cp <= 'Z')
+        return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
+        return cp + 32;
+    if (cp >= 0x410 && cp <= 0x42F)
+        return cp + 32;
+    if (cp >= 0x400 && cp <= 0x40F)
+        return cp + 80;
+    return cp;
+}
+
+bool IsWordChar(char32_t cp) {
+    if (cp < 0x80)
+        return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
+    // Letters from Latin-1 on, but not the signs and punctuation among them.
+    return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x2000 && cp <= 0x206F) && !(cp >= 0x3000 && cp <= 0x303F);
+}
+
+size_t CodePoints(std::string_view word) {
+    size_t n = 0;
+    for (size_t i = 0; i < word.size();) {
+        NextCodePoint(word, i);
+        ++n;
+    }
+    return n;
+}
+
+bool HasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }); }
+
+// Whether the words of `part` appear in a row among `whole`.
+bool ContainsRun(const std::vector<std::string>& whole, const std::vector<std::string>& part) {
+    if (part.empty() || part.size() > whole.size())
+        return false;
+    return std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
+}
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// ---- Career paths ----
+
+struct Spell {
+    int from = 0;
+    std::optional<int> to;  // empty: still running
+};
+
+std::optional<int> Year(std::string_view text) {
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+}
+
+// "2004", "2004–2006" or "2017–" (an en dash).
+std::optional<Spell> ParseSpell(std::string_view text) {
+    static constexpr std::string_view Dash = "\u2013";
+    const size_t dash = text.find(Dash);
+    if (dash == std::string_view::npos) {
+        if (auto y = Year(text))
+            return Spell{*y, *y};
+        return std::nullopt;
+    }
+    auto from = Year(text.substr(0, dash));
+    std::string_view rest = text.substr(dash + Dash.size());
+    if (!from)
+        return std::nullopt;
+    if (rest.empty())
+        return Spell{*from, std::nullopt};
+    auto to = Year(rest);
+    if (!to)
+        return std::nullopt;
+    return Spell{*from, *to};
+}
+
+const CsvRows* TableOf(const DataTables& tables, std::string_view name) {
+    auto it = tables.find(name);
+    return it == tables.end() || it->second.empty() ? nullptr : &it->second;
+}
+
+// ---- Giveaways ----
+
+const std::set<std::string, std::less<>>& UnitWords() {
+    static const std::set<std::string, std::less<>> units = {"m", "cm", "km", "kg", "ft", "yd", "yard", "yards",
+                                                              "feet", "foot", "in", "inches", "mph", "м", "см", "км", "кг"};
+    return units;
+}
+
+// A number followed by a unit ("2.44 m", "8 ft").
+bool HasUnit(const std::vector<std::string>& words) {
+    for (size_t i = 1; i < words.size(); ++i)
+        if (UnitWords().count(words[i]) && HasDigit(words[i - 1]))
+            return true;
+    return false;
+}
+
+bool SharesStem(const std::string& answerWord, const std::vector<std::string>& question) {
+    return std::any_of(question.begin(), question.end(), [&](const std::string& q) {
+        return q.starts_with(answerWord) || (CodePoints(q) >= 4 && answerWord.starts_with(q));
+    });
+}
+
+void CheckTopLeagueRow(const std::string& file, size_t r, const std::vector<std::string>& cells,
+                       std::vector<std::string>& problems) {
+    const auto problem = [&](const std::string& text) { problems.push_back(file + ": row " + std::to_string(r) + ": " + text); };
+    const std::vector<std::string> question = Words(cells[1]);
+    std::array<std::vector<std::string>, 4> options;
+    for (size_t a = 0; a < 4; ++a)
+        options[a] = Words(cells[2 + a]);
+
+    if (ContainsRun(question, options[0]))
+        problem("the question holds its right answer " + Quote(cells[2]));
+
+    // A word of the right answer that no other option has, met in the question.
+    std::set<std::string> others;
+    for (size_t a = 1; a < 4; ++a)
+        others.insert(options[a].begin(), options[a].end());
+    for (const std::string& w : options[0])
+        if (CodePoints(w) >= 4 && !HasDigit(w) && !others.count(w) && SharesStem(w, question)) {
+            problem("only the right answer shares " + Quote(w) + " with the question");
+            break;
+        }
+
+    // Brackets or a unit on one option alone make it stand out.
+    const auto alone = [&](auto has, const std::string& what) {
+        int count = 0;
+        size_t which = 0;
+        for (size_t a = 0; a < 4; ++a)
+            if (has(a)) {
+                ++count;
+                which = a;
+            }
+        if (count == 1)
+            problem("only answer_" + std::to_string(which + 1) + " " + what);
+    };
+    alone([&](size_t a) { return cells[2 + a].find('(') != std::string::npos; }, "has brackets");
+    alone([&](size_t a) { return HasUnit(options[a]); }, "has a unit");
+}
+
+// The texts of one localization key by language, from the sheet.
+std::vector<std::pair<std::string, std::string>> TextsOf(const CsvRows& sheet, std::string_view key) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t r = 1; r < sheet.size(); ++r)
+        if (!sheet[r].empty() && sheet[r][0] == key)
+            for (size_t c = 1; c < sheet[r].size() && c < sheet[0].size(); ++c)
+                out.emplace_back(sheet[0][c], sheet[r][c]);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t cp = NextCodePoint(text, i);
+        if (IsWordChar(cp)) {
+            AppendUtf8(word, Lower(cp));
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+void CheckCareerPaths(const DataTables& tables, std::vector<std::string>& problems) {
+    const CsvRows* combos = TableOf(tables, "combos");
+    if (!combos)
+        return;
+    const std::string file = "tables/combos.csv";
+    const std::vector<std::string>& header = (*combos)[0];
+    std::vector<size_t> yearColumns;
+    for (size_t c = 0; c < header.size(); ++c)
+        if (header[c].starts_with("years_"))
+            yearColumns.push_back(c);
+    for (size_t r = 1; r < combos->size(); ++r) {
+        const std::vector<std::string>& cells = (*combos)[r];
+        const auto problem = [&](const std::string& text) {
+            problems.push_back(file + ": row " + std::to_string(r) + ": " + text);
+        };
+        std::optional<Spell> last;
+        bool running = false;
+        for (size_t column : yearColumns) {
+            if (column >= cells.size() || cells[column].empty())
+                continue;
+            const std::string& text = cells[column];
+            const std::optional<Spell> spell = ParseSpell(text);
+            if (!spell) {
+                problem(header[column] + " " + Quote(text) + " is not a year, \"YYYY\u2013YYYY\" or \"YYYY\u2013\"");
+                continue;
+            }
+            if (running)
+                problem(header[column] + " " + Quote(text) + " follows a spell still running");
+            if (spell->to && *spell->to < spell->from)
+                problem(header[column] + " " + Quote(text) + " ends before it starts");
+            if (spell->from > ContentYear || (spell->to && *spell->to > ContentYear))
+                problem(header[column] + " " + Quote(text) + " goes past " + std::to_string(ContentYear));
+            if (last && (spell->from < last->from || (last->to && spell->from < *last->to)))
+                problem(header[column] + " " + Quote(text) + " starts before the spell above ends");
+            running = !spell->to;
+            last = spell;
+        }
+    }
+}
+
+void CheckGiveaways(const DataTables& tables, std::vector<std::string>& problems) {
+    for (const auto& [name, rows] : tables) {
+        if (!name.starts_with("top_league_"))
+            continue;
+        const std::string file = "tables/" + name + ".csv";
+        for (size_t r = 1; r < rows.size(); ++r)
+            if (rows[r].size() >= 6)
+                CheckTopLeagueRow(file, r, rows[r], problems);
+    }
+
+    // A fact question's fixed text, in every language, names none of the
+    // answers it may be given (nor their names in that language).
+    const CsvRows* sheet = TableOf(tables, "Localization");
+    if (!sheet)
+        return;
+    struct FactQuestion {
+        std::string_view key;
+        std::string_view pool;
+        size_t column;
+    };
+    static constexpr FactQuestion facts[] = {
+        {"key_national", "countries", 1}, {"key_club_country", "countries", 1}, {"key_fifa", "countries", 1},
+        {"key_uefa", "uefa_members", 1}, {"key_golden_ball", "golden_ball_members", 1},
+    };
+    for (const FactQuestion& fact : facts) {
+        const CsvRows* pool = TableOf(tables, fact.pool);
+        if (!pool)
+            continue;
+        std::vector<std::string> answers;
+        for (size_t r = 1; r < pool->size(); ++r)
+            if ((*pool)[r].size() > fact.column)
+                answers.push_back((*pool)[r][fact.column]);
+        for (const auto& [language, text] : TextsOf(*sheet, fact.key)) {
+            const std::vector<std::string> question = Words(text);
+            for (const std::string& answer : answers) {
+                std::vector<std::string> names = {answer};
+                if (fact.pool == "countries")
+                    for (const auto& [lang, localized] : TextsOf(*sheet, CountryTable::NameKey(answer)))
+                        if (lang == language)
+                            names.push_back(localized);
+                for (const std::string& n : names)
+                    if (ContainsRun(question, Words(n))) {
+                        problems.push_back("localization/Localization.csv: " + std::string(fact.key) + " (" + language +
+                                           ") names the answer " + Quote(n));
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+}  // namespace tl
