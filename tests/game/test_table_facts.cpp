@@ -46,23 +46,16 @@ TEST(TableFacts, EveryWinnerIsInItsAnswerPool) {
     EXPECT_EQ(Column("golden_ball", 2), Column("golden_ball_members", 1));
 }
 
-TEST(TableFacts, PlayersAndClubsCountriesAreInTheCountryTableOrDeliberatelyOutside) {
-    // National teams and club countries that the 20 answer countries leave out:
-    // a question about them still has four different answers, its right one
-    // simply never comes up as a wrong answer elsewhere.
-    const std::set<std::string> outside = {
-        "Algeria", "Australia", "Bosnia and Herzegovina", "Cameroon", "Canada", "Chile", "Czech Republic",
-        "Denmark", "Egypt", "Finland", "Gabon", "Georgia", "Greece", "Hungary", "Iran", "Ivory Coast", "Jamaica",
-        "Japan", "Liberia", "Mali", "Morocco", "Nigeria", "Northern Ireland", "Norway", "Paraguay", "Peru",
-        "Republic of Ireland", "Romania", "Saudi Arabia", "Senegal", "Serbia", "Slovakia", "Slovenia",
-        "South Africa", "South Korea", "Soviet Union", "Switzerland", "United States", "Wales"};
+TEST(TableFacts, EveryCountryAnswerIsInTheCountryTable) {
+    // A country missing from the table could only ever be the right answer,
+    // and would give the question away.
     auto countries = Column("countries", 1);
     for (auto& c : Column("players", 3))
-        EXPECT_TRUE(countries.count(c) || outside.count(c)) << "player country " << c;
+        EXPECT_TRUE(countries.count(c)) << "player country " << c;
     for (auto& c : Column("clubs", 2))
-        EXPECT_TRUE(countries.count(c) || outside.count(c)) << "club country " << c;
-    for (auto& c : outside)
-        EXPECT_FALSE(countries.count(c)) << c << " is in the country table now: take it off the outside list";
+        EXPECT_TRUE(countries.count(c)) << "club country " << c;
+    for (auto& c : Column("fifa", 2))
+        EXPECT_TRUE(countries.count(c)) << "world cup winner " << c;
 }
 
 TEST(TableFacts, EveryPlayersClubIsAClubOfTheTable) {
