@@ -46,7 +46,8 @@ const FactKind GoldenBallFact{&Params::maxGoldenBall, GoldenBallWinner, false, N
 
 using GM = GameManager;
 const QuestionKind Kinds[] = {
-    // code, question, answer pool, answer text, pictures, expert, names subject, year, fact, report event
+    // code, question, answer pool, answer text, pictures, expert, names subject, year, fact, report event,
+    // answer names in the player's language
     {1, "key_guess_player", &Params::maxPlayers, PlayerName, &GM::players, PrefKeys::ExpertPlayers, true, false,
      nullptr, "Report mistake player name"},
     {2, "key_guess_club", &Params::maxClubs, ClubName, &GM::clubs, PrefKeys::ExpertClubs, true, false, nullptr,
