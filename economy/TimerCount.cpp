@@ -22,8 +22,8 @@ TL_CONTROLLER(TimerCount)
 // ---- The one countdown ----
 
 void LivesCountdown::OnCreate() {
-    Field("secToWait", secToWait);
-    Field("timeLeft", timeLeft);
+    TL_FIELD(secToWait);
+    TL_FIELD(timeLeft);
 }
 
 void LivesCountdown::Begin() {

@@ -142,6 +142,7 @@ struct HttpBackend::Shared {
     void Run();
     BackendReply Send(CURL* curl, const Job& job);
     WebReply SendGet(CURL* curl, const Job& job);
+    void SetLimits(CURL* curl);
     bool Enqueue(Job& job);
 };
 
@@ -184,6 +185,19 @@ void DeliverOnMainThread(std::string operation, std::string ticket, BackendReply
 
 }  // namespace
 
+// What every request of the client shares: its time limits, the abort on
+// shutdown, plain HTTP(S) only and no redirects.
+void HttpBackend::Shared::SetLimits(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCheck);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+}
+
 BackendReply HttpBackend::Shared::Send(CURL* curl, const Job& job) {
     std::string url = options.baseUrl;
     while (!url.empty() && url.back() == '/')
@@ -206,14 +220,7 @@ BackendReply HttpBackend::Shared::Send(CURL* curl, const Job& job) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(job.body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCheck);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    SetLimits(curl);
     CURLcode result = curl_easy_perform(curl);
     curl_slist_free_all(headers);
     if (result != CURLE_OK)
@@ -228,14 +235,7 @@ WebReply HttpBackend::Shared::SendGet(CURL* curl, const Job& job) {
     curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCheck);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    SetLimits(curl);
     CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK)
         return WebFailure(curl_easy_strerror(result));

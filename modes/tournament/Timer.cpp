@@ -13,10 +13,10 @@ namespace tl {
 TL_CONTROLLER(Timer)
 
 void Timer::OnCreate() {
-    Bind(timer, "timer");
-    Bind(timerCircle, "timerCircle");
-    Bind(timerAnim, "timerAnim");
-    Field("time", time);
+    TL_BIND(timer);
+    TL_BIND(timerCircle);
+    TL_BIND(timerAnim);
+    TL_FIELD(time);
     TL_HANDLER(ResetTimer);
     TL_HANDLER(StartTimer);
     TL_HANDLER(StopTimer);

@@ -21,16 +21,16 @@ void TournamentAnswerManager::OnCreate() {
     answers.BindVerdict(bind);
     hints.BindFifty(bind);
     hints.BindExpert(bind);
-    Bind(gameScreenAnim, "gameScreenAnim");
-    Bind(plashkaAnim, "plashkaAnim");
-    Bind(imageAnim, "imageAnim");
-    Bind(playerScoreText, "playerScoreText");
-    Bind(progressBarBg, "progressBarBg");
-    Bind(progressBar, "progressBar");
-    Bind(progressBarBot, "progressBarBot");
+    TL_BIND(gameScreenAnim);
+    TL_BIND(plashkaAnim);
+    TL_BIND(imageAnim);
+    TL_BIND(playerScoreText);
+    TL_BIND(progressBarBg);
+    TL_BIND(progressBar);
+    TL_BIND(progressBarBot);
     ColorSetting("redColor", redColor);
     ColorSetting("greenColor", greenColor);
-    Field("chooseAnswer", chooseAnswer);
+    TL_FIELD(chooseAnswer);
     Field("joeHint", hints.joeHint);
     Field("joeChance", hints.joeChance);
 
@@ -53,7 +53,7 @@ void TournamentAnswerManager::OnCreate() {
     TL_HANDLER(CheckJoeLevelPuzzle);
     TL_HANDLER(CheckJoeLevelChampionat);
 
-    Bind(gameScreen, "gameScreen");
+    TL_BIND(gameScreen);
     Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
 }
 

@@ -30,12 +30,12 @@ int TournamentBotManager::AccuracyBound(int round, int question) {
 }
 
 void TournamentBotManager::OnCreate() {
-    Bind(botScoresText, "botScoresText");
-    Bind(progressBarBotBg, "progressBarBotBg");
-    Bind(progressBotBar, "progressBotBar");
+    TL_BIND(botScoresText);
+    TL_BIND(progressBarBotBg);
+    TL_BIND(progressBotBar);
     ColorSetting("redColor", redColor);
     ColorSetting("greenColor", greenColor);
-    Field("botChance", botChance);
+    TL_FIELD(botChance);
     TL_HANDLER(BotChooseAnswer);
     TL_HANDLER(BotAnswer);
     TL_HANDLER(FillProgressBarBg);

@@ -18,6 +18,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "tests/game/NotificationOrders.h"
 
 namespace tl {
 namespace {
@@ -55,25 +56,8 @@ protected:
 };
 
 TEST_F(Daily, TheTimeAwayCountsInEveryOrderOfNotifications) {
-    using Step = void (*)(DailyRewardTimer&);
-    struct Named {
-        const char* name;
-        std::vector<Step> steps;
-    };
-    Step focusOff = [](DailyRewardTimer& t) { t.Focus(false); };
-    Step focusOn = [](DailyRewardTimer& t) { t.Focus(true); };
-    Step pause = [](DailyRewardTimer& t) { t.Pause(true); };
-    Step resume = [](DailyRewardTimer& t) { t.Pause(false); };
-    std::vector<Named> leaving = {{"focus off, pause", {focusOff, pause}},
-                                  {"pause, focus off", {pause, focusOff}},
-                                  {"focus off", {focusOff}},
-                                  {"pause", {pause}}};
-    std::vector<Named> returning = {{"resume, focus on", {resume, focusOn}},
-                                    {"focus on, resume", {focusOn, resume}},
-                                    {"resume", {resume}},
-                                    {"focus on", {focusOn}}};
-    for (auto& out : leaving)
-        for (auto& back : returning) {
+    for (auto& out : LeavingOrders<DailyRewardTimer>())
+        for (auto& back : ReturningOrders<DailyRewardTimer>()) {
             SCOPED_TRACE(std::string(out.name) + " / " + back.name);
             SetUp();
             DailyRewardTimer* t = Start();
@@ -81,21 +65,21 @@ TEST_F(Daily, TheTimeAwayCountsInEveryOrderOfNotifications) {
             EXPECT_NEAR(t->secToWait, Hours(14), 1);
             // At 23:00 the game goes away; it comes back at 00:10.
             WallClock::Advance(Hours(13));
-            for (Step s : out.steps)
+            for (auto s : out.steps)
                 s(*t);
             EXPECT_NEAR(TextToReal(Prefs::GetString(PrefKeys::DailyRewardSecLeft)).value_or(-1), Hours(1), 1);
             WallClock::Advance(Hours(1) + 600);
-            for (Step s : back.steps)
+            for (auto s : back.steps)
                 s(*t);
             EXPECT_EQ(Prefs::GetInt(PrefKeys::DailyRewardDay, 0), 1);
             EXPECT_TRUE(Prefs::HasKey(PrefKeys::DailyRewardPending));
             // The following midnight is 23 h 50 min away, and a second time
             // away (an hour) is taken off as well.
             EXPECT_NEAR(t->secToWait, Hours(24) - 600, 1);
-            for (Step s : out.steps)
+            for (auto s : out.steps)
                 s(*t);
             WallClock::Advance(Hours(1));
-            for (Step s : back.steps)
+            for (auto s : back.steps)
                 s(*t);
             EXPECT_NEAR(t->secToWait, Hours(23) - 600, 1);
             EXPECT_EQ(Prefs::GetInt(PrefKeys::DailyRewardDay, 0), 1);

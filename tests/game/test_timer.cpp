@@ -18,6 +18,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "tests/game/NotificationOrders.h"
 
 namespace tl {
 namespace {
@@ -102,48 +103,27 @@ TEST(CountdownFace, MinutesAndTwoDigitSeconds) {
 
 // Whatever order the platform sends them in, the time away comes off the wait.
 TEST_F(Countdown, TheTimeAwayIsTakenOffInEveryOrderOfNotifications) {
-    using Step = void (*)(LivesCountdown&);
-    struct Named {
-        const char* name;
-        std::vector<Step> steps;
-    };
-    Step focusOff = [](LivesCountdown& t) { t.Focus(false); };
-    Step focusOn = [](LivesCountdown& t) { t.Focus(true); };
-    Step pause = [](LivesCountdown& t) { t.Pause(true); };
-    Step resume = [](LivesCountdown& t) { t.Pause(false); };
-    std::vector<Named> leaving = {
-        {"focus off, pause", {focusOff, pause}},
-        {"pause, focus off", {pause, focusOff}},
-        {"focus off", {focusOff}},
-        {"pause", {pause}},
-    };
-    std::vector<Named> returning = {
-        {"resume, focus on", {resume, focusOn}},
-        {"focus on, resume", {focusOn, resume}},
-        {"resume", {resume}},
-        {"focus on", {focusOn}},
-    };
-    for (auto& out : leaving) {
-        for (auto& back : returning) {
+    for (auto& out : LeavingOrders<LivesCountdown>()) {
+        for (auto& back : ReturningOrders<LivesCountdown>()) {
             SCOPED_TRACE(std::string(out.name) + " / " + back.name);
             Prefs::DeleteAll();
             Start();
             Params::isTimer = true;
             SecToWait() = 240;
-            for (Step s : out.steps)
+            for (auto s : out.steps)
                 s(Clock());
             WallClock::Advance(180);
-            for (Step s : back.steps)
+            for (auto s : back.steps)
                 s(Clock());
             EXPECT_NEAR(SecToWait(), 60, 1e-6);
             // The pair stored on coming back holds what is left from now on.
             EXPECT_EQ(StoredLeft(), SecToWait());
             EXPECT_NEAR(StoredAgo(), 0, 1e-6);
             // A second time away counts as well.
-            for (Step s : out.steps)
+            for (auto s : out.steps)
                 s(Clock());
             WallClock::Advance(30);
-            for (Step s : back.steps)
+            for (auto s : back.steps)
                 s(Clock());
             EXPECT_NEAR(SecToWait(), 30, 1e-6);
         }
