@@ -114,8 +114,12 @@ void TournamentAnswerManager::NextRound() {
     if (_endedQuestion == Params::tournamentQuestion)
         return;
     _endedQuestion = Params::tournamentQuestion;
-    if (Params::tournamentQuestion >= 6)
+    if (Params::tournamentQuestion >= 6) {
+        // The match is decided now: store what it earns before the pauses.
+        if (tournamentManager)
+            tournamentManager->SettleMatch();
         StartSequence(ShowResults());
+    }
     else
         StartSequence(NextQuestionCor());
 }

@@ -301,6 +301,7 @@ void TournamentManager::ShowGameScreen() {
 // ---- The match's end ----
 
 void TournamentManager::ShowResultScreen() {
+    SettleMatch();
     Hide(gameScreen);
     Open(resultScreen);
     float p = Params::tournamentPlayerScore;
@@ -325,8 +326,6 @@ void TournamentManager::ShowResultScreen() {
         AudioManager::PlayIfLive("lose");
         Params::isTournamentWin = false;
         countText->text = DrawPlace(Params::tournamentRound);
-        if (Params::tournamentRound == 4 || Params::tournamentRound == 5)
-            SetTaskProgress();
     } else {
         // A draw goes through like a win.
         Params::isTournamentWin = true;
@@ -341,15 +340,9 @@ void TournamentManager::NextTournamentRoud() {
         Params::isTournamentEnd = true;
         AudioManager::PlayIfLive("firework");
         AudioManager::PlayIfLive("goal_3");
-        // Everything the final earns is stored now; only the coins' arrival
-        // on the screen waits, so leaving in between loses nothing.
-        int wins = Prefs::GetInt(PrefKeys::TournamentWins, 0) + 1;
-        Prefs::SetInt(PrefKeys::TournamentWins, wins);
-        if (auto* post = Find<PostToLeaderboard>())
-            post->PostValueOnLeaderboardTournament(wins, false);
-        SetTaskProgress();
-        Params::money += TournamentReward;
-        Prefs::SetInt(PrefKeys::Money, Params::money);
+        // The final was stored when it was decided; only the coins' arrival
+        // on the screen waits.
+        SettleMatch();
         Invoke(&TournamentManager::AddTournamentReward, 2.0);
         return;
     }
@@ -358,6 +351,29 @@ void TournamentManager::NextTournamentRoud() {
     Params::tournamentPlayerScore = 0;
     Params::tournamentRound += 1;
     SceneManager::Load("Main");
+}
+
+void TournamentManager::SettleMatch() {
+    // Called when the match's last question ends, and again by the screens
+    // that show its outcome: what it earns is stored the first time only.
+    if (_settledRound == Params::tournamentRound)
+        return;
+    _settledRound = Params::tournamentRound;
+    bool lost = Params::tournamentPlayerScore < float(Params::tournamentBotScore);
+    if (lost) {
+        if (Params::tournamentRound == 4 || Params::tournamentRound == 5)
+            SetTaskProgress();
+        return;
+    }
+    if (Params::tournamentRound != 5)
+        return;
+    int wins = Prefs::GetInt(PrefKeys::TournamentWins, 0) + 1;
+    Prefs::SetInt(PrefKeys::TournamentWins, wins);
+    if (auto* post = Find<PostToLeaderboard>())
+        post->PostValueOnLeaderboardTournament(wins, false);
+    SetTaskProgress();
+    Params::money += TournamentReward;
+    Prefs::SetInt(PrefKeys::Money, Params::money);
 }
 
 void TournamentManager::AddTournamentReward() {

@@ -80,6 +80,9 @@ public:
     void NextTournamentRoud();
     void AddTournamentReward();
     void SetTaskProgress();
+    // Stores what the match earns (the final's win and prize, a late round's
+    // task step) the moment its last question ends; once per match.
+    void SettleMatch();
     void StartCountDown();
     void StopCountDown();
     // The no-connection panel's two ways: ask again, or leave.
@@ -108,6 +111,7 @@ private:
     void LoadOpponents(std::string_view resource);
     SequenceHandle countDown;
     int _check = 0;  // the connection check whose answer still counts
+    int _settledRound = 0;  // the round whose match has been stored
 };
 
 }  // namespace tl

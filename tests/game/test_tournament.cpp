@@ -486,6 +486,38 @@ TEST_F(Tournament, TheFinalsPrizeIsStoredAtOnce) {
     EXPECT_EQ(Params::money, 215) << "paid once";
 }
 
+// The match is decided when its last question ends: what it earns is stored
+// then, not after the pauses before the result and won screens, and once.
+TEST_F(Tournament, AMatchIsStoredWhenItsLastQuestionEnds) {
+    struct Case {
+        int round, player, bot;
+        int wins, task, money;
+    } cases[] = {{5, 50, 10, 1, 1, 215}, {4, 10, 50, 0, 1, 15}, {5, 10, 50, 0, 1, 15}, {3, 50, 10, 0, 0, 15}};
+    // One fixture plays every case: each is a question and a round of its
+    // own (NextRound and the store each act once per question and round).
+    int question = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("round " + std::to_string(c.round));
+        Prefs::DeleteAll();
+        Params::money = 15;
+        Params::progressTask_2 = 0;
+        Params::tournamentRound = c.round;
+        Params::tournamentQuestion = question++;
+        Params::tournamentPlayerScore = float(c.player);
+        Params::tournamentBotScore = c.bot;
+        am->NextRound();
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::TournamentWins, 0), c.wins);
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), c.task);
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, 15), c.money);
+        // The screens that follow show it and store nothing more.
+        tm->ShowResultScreen();
+        if (c.player > c.bot && c.round == 5)
+            tm->NextTournamentRoud();
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), c.task);
+        EXPECT_EQ(Params::money, c.money) << "paid once";
+    }
+}
+
 TEST_F(Tournament, TheFieldCountsDownToHalf) {
     struct Case {
         int round, count;
