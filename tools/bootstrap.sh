@@ -15,6 +15,8 @@ DEBIAN_PACKAGES=(
   # the saved game, the web requests and the backend service
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libssl-dev
   libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database
+  # the backend's PostgreSQL client (libpq)
+  libpq-dev
   # the backend's HTTP front (Boost.Beast) and its display names (ICU)
   libboost-dev libicu-dev
   # the password store of the desktop (loaded at run time)

@@ -1,0 +1,27 @@
+#pragma once
+// A PostgreSQL cluster of this test process's own on 127.0.0.1, started by
+// postgres-cluster.sh at first use and stopped (its folder removed) when the
+// process exits, however it exits.
+#include <string>
+
+#include "platform/Expected.h"
+
+namespace tl::server::test {
+
+struct PostgresClusterAddress {
+    std::string host;
+    int port = 0;
+    std::string user, password;
+
+    // postgresql://user:password@host:port/database
+    std::string Url(const std::string& database) const;
+};
+
+// The running cluster, started at the first call. Fails (never skips) when
+// PostgreSQL is missing, saying what to install.
+tl::Expected<PostgresClusterAddress> TestPostgresCluster();
+
+// The connection URL of a new, empty database on that cluster.
+tl::Expected<std::string> FreshPostgresDatabase();
+
+} // namespace tl::server::test
