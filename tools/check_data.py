@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Data-level checks of the tables for the pictures: every player's club has colours, every
-kit club (ids 0..24) has a pattern, every country code and opponent code has a flag, and no
-picture shows a text that holds its row's answer or a word of it (players, clubs, stadiums).
+club has a shirt pattern (the kits and the player cards draw it), every country code and
+opponent code has a flag, and no picture shows a text that holds its row's answer or a word
+of it (players, clubs, stadiums).
 
   check_data.py --tables resources/tables --flags node_modules/flag-icons/flags/4x3
 

@@ -90,6 +90,21 @@ def main():
              "--out", os.path.join(a.work, "bad"), "--only", "clubs"])
     check(r.returncode == 1 and "clubs.csv line 2" in r.stderr and "zigzag" in r.stderr,
           "a bad pattern names the file and line (%s)" % r.stderr.strip())
+    # Every club's shirt is drawn, the last club's as the first: a table of bad rows at the end of a
+    # full-length clubs table.
+    good = "%d,Club %d,Spain,1900,Nick,#FFFFFF,#000000,stripes,,,"
+    for last, expected in (("%d,Late Club,Spain,1900,Nick,#FFFFFF,#000000,,,,", "pattern '' is not one of"),
+                           ("%d,Late Club,Spain,1900,Nick,#1B5497,#FFFFFF,band,,,#FFFFFF red", "column 'trim' holds 'red'")):
+        d = os.path.join(a.work, "badclubs")
+        os.makedirs(d, exist_ok=True)
+        n = 30
+        with open(os.path.join(d, "clubs.csv"), "w", encoding="utf-8") as f:
+            f.write("id,name,country,year,nickname,primary,secondary,pattern,sleeves,shorts,trim\n")
+            f.write("".join((good % (i, i)) + "\n" for i in range(n - 1)) + (last % (n - 1)) + "\n")
+        r = run([sys.executable, os.path.join(a.tools, "gen_pictures.py"), "--tables", d,
+                 "--out", os.path.join(a.work, "bad"), "--only", "clubs"])
+        check(r.returncode == 1 and "clubs.csv line %d" % (n + 1) in r.stderr and expected in r.stderr,
+              "a club beyond the kits is checked too: %s (%s)" % (expected, r.stderr.strip()))
     r = run([sys.executable, os.path.join(a.tools, "gen_pictures.py"), "--tables", os.path.join(HERE, "badplayer"),
              "--out", os.path.join(a.work, "bad"), "--only", "players"])
     check(r.returncode == 1 and "players.csv line 2" in r.stderr and "Nowhere FC" in r.stderr,

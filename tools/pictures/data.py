@@ -2,7 +2,6 @@
 import random
 
 from . import kit
-from .tables import PATTERNS
 from .svg import (doc, lin, rad, shadow_filter, text, fitted, wrap, text_width, rrect,
                   mix, darken, lighten, ink_on, contrast, hex_rgb)
 
@@ -26,7 +25,7 @@ def _pill(x, y, w, h, label, fill, ink, size=26, weight=800):
 def player(row):
     c = row["_club"]
     p, s = c["primary"], c["secondary"]
-    pattern = c.get("pattern") if c.get("pattern") in PATTERNS else "plain"
+    pattern = c["pattern"]
     bdefs, bg = _bg("p", p)
     defs = bdefs + kit.SHADE_DEFS + shadow_filter("sh", 8, 8, 0.5) + \
         rad("head", [(0, "#3A4458"), (0.7, "#1C2231"), (1, "#121722")], 0.42, 0.35, 0.7) + \
@@ -35,10 +34,10 @@ def player(row):
     # Stadium glow behind the figure.
     body.append('<ellipse cx="256" cy="250" rx="230" ry="200" fill="%s" opacity="0.25"/>' % lighten(p, 0.3))
     # Torso: the shirt scaled so that the shoulders fill the lower part.
-    sleeves = c.get("sleeves") or p
+    sleeves = c["sleeves"]
     fig = ['<g filter="url(#sh)">',
            '<rect x="222" y="236" width="68" height="80" rx="20" fill="url(#head)"/>',
-           '<g transform="translate(16,292) scale(1.2,1.2)">%s</g>' % kit.shirt("p", pattern, p, s, sleeves),
+           '<g transform="translate(16,292) scale(1.2,1.2)">%s</g>' % kit.shirt("p", pattern, p, s, sleeves, c["trim"]),
            '<ellipse cx="256" cy="196" rx="72" ry="86" fill="url(#head)"/>',
            '<path d="M186,176 C190,100 322,100 326,176 C316,136 196,136 186,176 Z" fill="#0E121B"/>',
            '<ellipse cx="256" cy="196" rx="72" ry="86" fill="none" stroke="#FFFFFF" stroke-opacity="0.18" stroke-width="3"/>',
@@ -174,7 +173,7 @@ def kit_picture(row):
             '<ellipse cx="256" cy="480" rx="200" ry="22" fill="#000" opacity="0.3"/>',
             '<g filter="url(#sh)">',
             '<g transform="translate(106,330) scale(0.94)">%s</g>' % kit.shorts("k", row["shorts"], s if row["shorts"] != s else p),
-            '<g transform="translate(56,24)">%s</g>' % kit.shirt("k", row["pattern"], p, s, row["sleeves"]),
+            '<g transform="translate(56,24)">%s</g>' % kit.shirt("k", row["pattern"], p, s, row["sleeves"], row["trim"]),
             '</g>']
     return doc(S, S, "\n".join(body), defs)
 

@@ -9,25 +9,40 @@ COLLAR = "M150,8 C170,40 230,40 250,8"
 SHORTS = "M40,0 L280,0 L300,150 L185,160 L160,70 L135,160 L20,150 Z"
 
 
-def pattern_body(pattern, p, s):
-    """Shapes over the shirt's 400 x 300 box, drawn on a primary-coloured ground."""
+def pattern_body(pattern, p, s, trim=None):
+    """Shapes over the shirt's 400 x 300 box, drawn on a primary-coloured ground. trim, a list
+    of colours, refines a pattern: the stripes of a band or a sash from the top, or the thin
+    lines between stripes."""
     out = ['<rect x="0" y="0" width="400" height="300" fill="%s"/>' % p]
     if pattern == "stripes":
         w = 400 / 11.0
         for i in range(1, 11, 2):
             out.append('<rect x="%.1f" y="0" width="%.1f" height="300" fill="%s"/>' % (i * w, w, s))
+        for i in range(1, 11) if trim else ():
+            out.append('<rect x="%.1f" y="0" width="4" height="300" fill="%s"/>' % (i * w - 2, trim[0]))
     elif pattern == "hoops":
         for y in range(30, 300, 64):
             out.append('<rect x="0" y="%d" width="400" height="32" fill="%s"/>' % (y, s))
     elif pattern == "halves":
         out.append('<rect x="200" y="0" width="200" height="300" fill="%s"/>' % s)
+    elif pattern == "diagonal":
+        # Split from the right shoulder down to the left hip, the primary above.
+        out.append('<polygon points="430,0 430,300 50,300" fill="%s"/>' % s)
     elif pattern == "quarters":
         out.append('<rect x="200" y="0" width="200" height="140" fill="%s"/>' % s)
         out.append('<rect x="0" y="140" width="200" height="160" fill="%s"/>' % s)
     elif pattern == "sash":
-        out.append('<polygon points="80,30 140,30 330,300 270,300" fill="%s"/>' % s)
+        cols = trim or [s]
+        w = 60.0 / len(cols) if len(cols) == 1 else 30.0
+        for i, c in enumerate(cols):
+            x = 80 + i * w
+            out.append('<polygon points="%.1f,30 %.1f,30 %.1f,300 %.1f,300" fill="%s"/>' % (x, x + w, x + w + 190, x + 190, c))
     elif pattern == "band":
-        out.append('<rect x="0" y="96" width="400" height="54" fill="%s"/>' % s)
+        cols = trim or [s]
+        h = 54.0 if len(cols) == 1 else 18.0
+        y0 = 123 - h * len(cols) / 2
+        for i, c in enumerate(cols):
+            out.append('<rect x="0" y="%.1f" width="400" height="%.1f" fill="%s"/>' % (y0 + i * h, h, c))
     elif pattern == "pinstripes":
         for x in range(104, 300, 18):
             out.append('<rect x="%d" y="0" width="4" height="300" fill="%s"/>' % (x, s))
@@ -38,14 +53,14 @@ def pattern_body(pattern, p, s):
     return "".join(out)
 
 
-def shirt(uid, pattern, primary, secondary, sleeves, outline="#0B1020"):
-    """SVG group of the shirt in its own 400 x 300 box."""
+def shirt(uid, pattern, primary, secondary, sleeves, accents=None, outline="#0B1020"):
+    """SVG group of the shirt in its own 400 x 300 box; accents refine the pattern (pattern_body)."""
+    body = pattern_body(pattern, primary, secondary, accents)
     trim = secondary if contrast(secondary, primary) > 1.3 else (
         darken(primary, 0.35) if contrast("#FFFFFF", primary) < 2 else lighten(primary, 0.6))
     if pattern == "sleeves" and sleeves == primary:
         sleeves = secondary
     cuff = trim if contrast(trim, sleeves) > 1.3 else primary
-    body = pattern_body(pattern, primary, secondary)
     return (
         '<clipPath id="sc%s"><path d="%s"/></clipPath>' % (uid, SHIRT) +
         '<g clip-path="url(#sc%s)">%s' % (uid, body) +

@@ -4,7 +4,7 @@ import os
 import re
 import sys
 
-PATTERNS = {"plain", "stripes", "hoops", "halves", "quarters", "sash", "band", "pinstripes",
+PATTERNS = {"plain", "stripes", "hoops", "halves", "diagonal", "quarters", "sash", "band", "pinstripes",
             "chevron", "sleeves", "centre"}
 KIT_COUNT = 25
 COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
@@ -64,6 +64,17 @@ def colour(row, col, optional=False):
     return v.upper()
 
 
+def colours(row, col):
+    """A column holding colours separated by spaces (empty: none)."""
+    out = []
+    for v in row.get(col, "").split():
+        if not COLOUR.match(v):
+            raise DataError("%s: column '%s' holds '%s', expected colours #RRGGBB separated by spaces"
+                            % (row["_where"], col, v))
+        out.append(v.upper())
+    return out
+
+
 def load_clubs(tables_dir, required=False):
     rows = read(tables_dir, "clubs.csv", ["id", "name", "country", "year", "nickname",
                                           "primary", "secondary"], required)
@@ -73,12 +84,13 @@ def load_clubs(tables_dir, required=False):
         need(r, "name")
         r["primary"] = colour(r, "primary")
         r["secondary"] = colour(r, "secondary")
-        if int(r["id"]) < KIT_COUNT:
-            p = r.get("pattern", "")
-            if p not in PATTERNS:
-                raise DataError("%s: pattern '%s' is not one of %s" % (r["_where"], p, ", ".join(sorted(PATTERNS))))
-            r["sleeves"] = colour(r, "sleeves", True) or r["primary"]
-            r["shorts"] = colour(r, "shorts", True) or "#FFFFFF"
+        # Every club's shirt is drawn (the kits and the player cards), so every club has a pattern.
+        p = r.get("pattern", "")
+        if p not in PATTERNS:
+            raise DataError("%s: pattern '%s' is not one of %s" % (r["_where"], p, ", ".join(sorted(PATTERNS))))
+        r["sleeves"] = colour(r, "sleeves", True) or r["primary"]
+        r["shorts"] = colour(r, "shorts", True) or "#FFFFFF"
+        r["trim"] = colours(r, "trim")
         if r["year"] and not r["year"].isdigit():
             raise DataError("%s: year '%s' is not a number" % (r["_where"], r["year"]))
     return rows
