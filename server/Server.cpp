@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include <sys/socket.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -10,6 +12,7 @@
 #include <boost/beast/ssl.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -400,6 +403,11 @@ Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
     impl->acceptor.emplace(impl->io);
     impl->acceptor->open(endpoint.protocol(), ec);
     if (!ec) impl->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec && options.reusePort) {
+        int on = 1;
+        if (::setsockopt(impl->acceptor->native_handle(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0)
+            ec = error_code(errno, asio::error::get_system_category());
+    }
     if (!ec) impl->acceptor->bind(endpoint, ec);
     if (!ec) impl->acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return Error{"cannot listen on " + options.listenHost + ":" + std::to_string(options.port) + ": " + ec.message()};

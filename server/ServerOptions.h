@@ -13,6 +13,9 @@ namespace tl::server {
 struct ServerOptions {
     std::string listenHost = "127.0.0.1";
     int port = 0; // 0: any free port, see Server::Port()
+    // SO_REUSEPORT: several processes of the same user listen on one port and
+    // the kernel spreads new connections over them.
+    bool reusePort = false;
     std::string dbPath = "touchline-server.db";
     std::string titleId = "TOUCHLINE";
     std::string tlsCert, tlsKey; // both set: HTTPS; both empty: plain HTTP

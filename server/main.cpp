@@ -16,6 +16,8 @@ using tl::server::ServerOptions;
 const char* const Usage = R"(Usage: touchline-server [options]
 
   --listen ADDR:PORT      address to serve on (default 127.0.0.1:8080; [::1]:8080 for IPv6)
+  --reuse-port            share the port with other touchline-server processes of the same
+                          user (SO_REUSEPORT): the kernel spreads connections over them
   --db FILE               SQLite database (default touchline-server.db)
   --title-id ID           title id clients must send (default TOUCHLINE)
   --tls-cert FILE         PEM certificate chain; with --tls-key serves HTTPS
@@ -33,6 +35,8 @@ const char* const Usage = R"(Usage: touchline-server [options]
   --event-rate N          events per minute per player, also the burst (default 30; 0: no limit)
   --event-retention-days N  delete events older than N days (default 30; 0: keep them)
   --max-db-mb N           SQLite: writes fail past N MiB, as on a full disk (default 0: no cap)
+  --password-passes N     Argon2id passes per password hash (default 5)
+  --password-memory-kib N Argon2id memory per password hash in KiB (default 7168, at least 8)
   --workers N             requests run at once (default 64); idle and slow connections hold none
   --access-log            log one line per request (never headers or bodies)
   --help                  this text
@@ -92,7 +96,8 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
     }
     if (name == "statistics") return options.allowedStatistics = SplitList(value), true;
     if (name == "login-rate" || name == "register-rate" || name == "workers" || name == "read-rate" ||
-        name == "address-read-rate" || name == "event-rate" || name == "event-retention-days" || name == "max-db-mb") {
+        name == "address-read-rate" || name == "event-rate" || name == "event-retention-days" || name == "max-db-mb" ||
+        name == "password-passes" || name == "password-memory-kib") {
         auto count = ParseCount(value);
         if (!count) return false;
         if (name == "login-rate") options.loginBurst = options.loginPerMinute = *count;
@@ -103,16 +108,25 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
         if (name == "event-retention-days") options.eventRetentionDays = *count;
         if (name == "max-db-mb") options.maxDatabaseBytes = static_cast<int64_t>(*count) << 20;
         if (name == "workers") options.workerThreads = std::max(1, *count);
+        if (name == "password-passes") {
+            if (*count < 1) return false;
+            options.passwordOpsLimit = static_cast<uint64_t>(*count);
+        }
+        if (name == "password-memory-kib") {
+            if (*count < 8) return false;
+            options.passwordMemLimit = static_cast<size_t>(*count) * 1024;
+        }
         return true;
     }
     if (name == "access-log") return options.accessLog = value != "0" && value != "false", true;
+    if (name == "reuse-port") return options.reusePort = value != "0" && value != "false", true;
     return false;
 }
 
-const char* const Settings[] = {"listen", "db", "title-id", "tls-cert", "tls-key", "geoip", "default-country",
-                                "trusted-proxy", "statistics", "login-rate", "register-rate", "read-rate",
-                                "address-read-rate", "event-rate", "event-retention-days", "max-db-mb", "workers",
-                                "access-log"};
+const char* const Settings[] = {"listen", "reuse-port", "db", "title-id", "tls-cert", "tls-key", "geoip",
+                                "default-country", "trusted-proxy", "statistics", "login-rate", "register-rate",
+                                "read-rate", "address-read-rate", "event-rate", "event-retention-days", "max-db-mb",
+                                "password-passes", "password-memory-kib", "workers", "access-log"};
 
 std::string EnvironmentName(std::string name) {
     std::string out = "TOUCHLINE_";
@@ -148,7 +162,7 @@ int main(int argc, char** argv) {
         if (size_t eq = name.find('='); eq != std::string::npos) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
-        } else if (name == "access-log") {
+        } else if (name == "access-log" || name == "reuse-port") {
             value = "1";
         } else if (i + 1 < argc) {
             value = argv[++i];

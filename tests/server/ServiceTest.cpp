@@ -574,5 +574,25 @@ TEST_F(LocationTest, LoopbackGetsTheDefaultCountryAndProxiedAddressesTheirOwn) {
     EXPECT_EQ(remote.Data().at("PlayerProfile").at("Locations")[0].at("ContinentCode"), "NA");
 }
 
+// Several processes on one port, the kernel spreading the connections.
+TEST(ReusePortTest, TwoServersShareAPortOnlyWhenBothAskTo) {
+    SetLogQuiet(true);
+    std::string dir = MakeTempDir();
+    ServerOptions options;
+    options.dbPath = dir + "/server.db";
+    options.durableWrites = false;
+    options.reusePort = true;
+    auto first = Server::Start(options);
+    ASSERT_TRUE(first) << first.Error().message;
+    options.port = (*first)->Port();
+    auto second = Server::Start(options);
+    ASSERT_TRUE(second) << second.Error().message;
+    options.reusePort = false;
+    EXPECT_FALSE(Server::Start(options)) << "a server that did not ask shares the port";
+    (*second)->Stop();
+    (*first)->Stop();
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
 } // namespace tl::server::test
