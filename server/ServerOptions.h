@@ -16,7 +16,8 @@ struct ServerOptions {
     // SO_REUSEPORT: several processes of the same user listen on one port and
     // the kernel spreads new connections over them.
     bool reusePort = false;
-    std::string dbPath = "touchline-server.db";
+    std::string dbPath = "touchline-server.db"; // an SQLite file, or postgresql://... (see PostgresStorage.h)
+    int dbConnections = 16;                     // PostgreSQL: connections each process holds at most
     std::string titleId = "TOUCHLINE";
     std::string tlsCert, tlsKey; // both set: HTTPS; both empty: plain HTTP
     std::string geoipPath;       // empty: Debian's country database when it is installed
@@ -79,7 +80,8 @@ struct ServerOptions {
     int maxConnections = 4096;
     int maxConnectionsPerAddress = 256;
 
-    // SQLite commits with a full sync, so an acknowledged write survives power loss.
+    // Commits wait for the disk (SQLite's full sync, PostgreSQL's synchronous_commit),
+    // so an acknowledged write survives power loss.
     bool durableWrites = true;
     bool accessLog = false;
 

@@ -8,6 +8,7 @@
 #include "ClientAddress.h"
 #include "DisplayName.h"
 #include "Log.h"
+#include "PostgresStorage.h"
 #include "SqliteStorage.h"
 #include "Validation.h"
 
@@ -147,10 +148,23 @@ std::span<const Service::Route> Service::Routes() {
     return routes;
 }
 
+namespace {
+// A PostgreSQL URL picks the shared store; anything else is an SQLite file.
+StorageResult<std::unique_ptr<Storage>> OpenStorage(const ServerOptions& options) {
+    if (IsPostgresUrl(options.dbPath)) {
+        Log(LogLevel::Info, "database " + MaskedDatabaseUrl(options.dbPath));
+        TL_TRY(auto store, PostgresStorage::Open(options.dbPath, options.durableWrites, options.dbConnections));
+        return std::unique_ptr<Storage>(std::move(store));
+    }
+    TL_TRY(auto store, SqliteStorage::Open(options.dbPath, options.durableWrites, options.maxDatabaseBytes));
+    return std::unique_ptr<Storage>(std::move(store));
+}
+} // namespace
+
 Expected<std::unique_ptr<Service>> Service::Create(const ServerOptions& options) {
     if (!InitCrypto())
         return Error{"libsodium failed to initialise"};
-    auto storage = SqliteStorage::Open(options.dbPath, options.durableWrites, options.maxDatabaseBytes);
+    auto storage = OpenStorage(options);
     if (!storage)
         return Error{storage.Error().message};
     std::unique_ptr<GeoLocator> geo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "Clock.h"
 #include "DisplayName.h"
 
 namespace tl::server {
@@ -40,8 +41,11 @@ struct Migration {
     StorageResult<void> (*then)(SqliteConnection&) = nullptr; // work SQL cannot do, in the same transaction
 };
 
-// Each entry moves the schema one version up; the database remembers how far
-// it got in PRAGMA user_version. Never edit a shipped entry: append a new one.
+// Each entry moves the schema one version up, in its own transaction. The
+// table schema_version lists the versions applied (from version 3 on; before
+// it the database kept only PRAGMA user_version, still set at every step so
+// that servers from before the table refuse a newer database too).
+// Never edit a shipped entry: append a new one.
 const std::array Migrations = {
     Migration{R"sql(
     CREATE TABLE players(
@@ -99,6 +103,11 @@ const std::array Migrations = {
     CREATE INDEX events_by_time ON events(created_ms);
     CREATE TABLE health(id INTEGER PRIMARY KEY, checked_ms INTEGER NOT NULL);
     )sql", FillDisplayNameKeys},
+    Migration{R"sql(
+    CREATE TABLE schema_version(version INTEGER PRIMARY KEY, applied_ms INTEGER NOT NULL);
+    -- The versions before the table, applied at an unknown time.
+    INSERT INTO schema_version(version, applied_ms) VALUES(1, 0), (2, 0);
+    )sql"},
 };
 
 StorageError Unavailable(SqliteConnection& db, std::string_view what) {
@@ -110,39 +119,36 @@ std::optional<std::string> NullIfEmpty(std::string_view text) {
     return std::string(text);
 }
 
+StorageResult<int64_t> CurrentSchemaVersion(SqliteConnection& db) {
+    auto hasTable = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    auto step = hasTable.Step();
+    if (step == Statement::StepResult::Error) return MakeUnexpected(Unavailable(db, "reading schema version"));
+    auto version = db.Prepare(step == Statement::StepResult::Row ? "SELECT coalesce(max(version), 0) FROM schema_version"
+                                                                 : "PRAGMA user_version");
+    if (version.Step() != Statement::StepResult::Row) return MakeUnexpected(Unavailable(db, "reading schema version"));
+    return version.Int(0);
+}
+
 StorageResult<void> Migrate(SqliteConnection& db) {
-    int64_t current = 0;
-    {
-        auto version = db.Prepare("PRAGMA user_version");
-        if (version.Step() != Statement::StepResult::Row)
-            return MakeUnexpected(Unavailable(db, "reading schema version"));
-        current = version.Int(0);
-    }
-    if (current > static_cast<int64_t>(Migrations.size()))
-        return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
-                                           "the database is of a newer version (" + std::to_string(current) +
-                                               ") than this touchline-server knows (" +
-                                               std::to_string(Migrations.size()) +
-                                               "); run the newer server, or restore a backup made for this one"});
-    for (size_t step = static_cast<size_t>(current); step < Migrations.size(); ++step) {
+    TL_TRY(const int64_t current, CurrentSchemaVersion(db));
+    const int64_t known = static_cast<int64_t>(Migrations.size());
+    if (current > known) return MakeUnexpected(NewerSchemaError(current, known));
+    for (int64_t step = current; step < known; ++step) {
+        const Migration& migration = Migrations[static_cast<size_t>(step)];
         const std::string target = std::to_string(step + 1);
-        if (auto done = db.Exec(std::string("BEGIN IMMEDIATE;") + Migrations[step].sql); !done) {
+        auto failed = [&](const std::string& message) {
             db.Exec("ROLLBACK");
-            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
-                                               "migrating the database to version " + target + ": " + done.Error().message});
+            return MakeUnexpected(
+                StorageError{StorageErrorKind::Unavailable, "migrating the database to version " + target + ": " + message});
+        };
+        if (auto done = db.Exec(std::string("BEGIN IMMEDIATE;") + migration.sql); !done) return failed(done.Error().message);
+        if (migration.then) {
+            if (auto done = migration.then(db); !done) return failed(done.Error().message);
         }
-        if (Migrations[step].then) {
-            if (auto done = Migrations[step].then(db); !done) {
-                db.Exec("ROLLBACK");
-                return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "migrating the database to version " +
-                                                                                      target + ": " + done.Error().message});
-            }
-        }
-        if (auto done = db.Exec("PRAGMA user_version=" + target + "; COMMIT;"); !done) {
-            db.Exec("ROLLBACK");
-            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable,
-                                               "migrating the database to version " + target + ": " + done.Error().message});
-        }
+        const std::string record = "INSERT OR REPLACE INTO schema_version(version, applied_ms) VALUES(" + target + ", " +
+                                   std::to_string(SystemClock().NowMs()) + ");";
+        if (auto done = db.Exec((step + 1 >= 3 ? record : "") + "PRAGMA user_version=" + target + "; COMMIT;"); !done)
+            return failed(done.Error().message);
     }
     return {};
 }

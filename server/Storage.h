@@ -32,6 +32,14 @@ struct StorageError {
 template <class T>
 using StorageResult = Expected<T, StorageError>;
 
+// Each store keeps its schema's version in the database and moves it up
+// at start, one step per transaction; a database from a newer server stops the start.
+inline StorageError NewerSchemaError(int64_t found, int64_t known) {
+    return {StorageErrorKind::Unavailable, "database schema version " + std::to_string(found) +
+                                               " is newer than this server's " + std::to_string(known) +
+                                               "; upgrade touchline-server"};
+}
+
 struct Location {
     std::string countryCode;   // ISO 3166-1 alpha-2, upper case
     std::string continentCode; // two letters, e.g. EU

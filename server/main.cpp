@@ -18,7 +18,10 @@ const char* const Usage = R"(Usage: touchline-server [options]
   --listen ADDR:PORT      address to serve on (default 127.0.0.1:8080; [::1]:8080 for IPv6)
   --reuse-port            share the port with other touchline-server processes of the same
                           user (SO_REUSEPORT): the kernel spreads connections over them
-  --db FILE               SQLite database (default touchline-server.db)
+  --db FILE|URL           SQLite database file (default touchline-server.db), or a PostgreSQL
+                          database postgresql://USER@HOST:PORT/NAME that several servers share
+                          (keep its password in ~/.pgpass or PGPASSWORD rather than the URL)
+  --db-connections N      PostgreSQL: connections this server holds at most (default 16)
   --title-id ID           title id clients must send (default TOUCHLINE)
   --tls-cert FILE         PEM certificate chain; with --tls-key serves HTTPS
   --tls-key FILE          PEM private key
@@ -42,7 +45,8 @@ const char* const Usage = R"(Usage: touchline-server [options]
   --help                  this text
 
 Every option can also be set in the environment as TOUCHLINE_<NAME>, e.g.
-TOUCHLINE_DB=/var/lib/touchline/server.db or TOUCHLINE_TRUSTED_PROXY=10.0.0.1,10.0.0.2;
+TOUCHLINE_DB=/var/lib/touchline/server.db, TOUCHLINE_DB=postgresql://touchline@db/touchline
+or TOUCHLINE_TRUSTED_PROXY=10.0.0.1,10.0.0.2;
 options on the command line win. SIGTERM and SIGINT stop the server cleanly.
 )";
 
@@ -97,7 +101,7 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
     if (name == "statistics") return options.allowedStatistics = SplitList(value), true;
     if (name == "login-rate" || name == "register-rate" || name == "workers" || name == "read-rate" ||
         name == "address-read-rate" || name == "event-rate" || name == "event-retention-days" || name == "max-db-mb" ||
-        name == "password-passes" || name == "password-memory-kib") {
+        name == "password-passes" || name == "password-memory-kib" || name == "db-connections") {
         auto count = ParseCount(value);
         if (!count) return false;
         if (name == "login-rate") options.loginBurst = options.loginPerMinute = *count;
@@ -116,6 +120,7 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
             if (*count < 8) return false;
             options.passwordMemLimit = static_cast<size_t>(*count) * 1024;
         }
+        if (name == "db-connections") options.dbConnections = std::max(1, *count);
         return true;
     }
     if (name == "access-log") return options.accessLog = value != "0" && value != "false", true;
@@ -123,8 +128,8 @@ bool Apply(const std::string& name, const std::string& value, ServerOptions& opt
     return false;
 }
 
-const char* const Settings[] = {"listen", "reuse-port", "db", "title-id", "tls-cert", "tls-key", "geoip",
-                                "default-country", "trusted-proxy", "statistics", "login-rate", "register-rate",
+const char* const Settings[] = {"listen", "reuse-port", "db", "db-connections", "title-id", "tls-cert", "tls-key",
+                                "geoip", "default-country", "trusted-proxy", "statistics", "login-rate", "register-rate",
                                 "read-rate", "address-read-rate", "event-rate", "event-retention-days", "max-db-mb",
                                 "password-passes", "password-memory-kib", "workers", "access-log"};
 

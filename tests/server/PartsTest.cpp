@@ -85,45 +85,18 @@ TEST(GeoLocator, CountriesAndContinents) {
     EXPECT_FALSE(GeoLocator::Open("/nonexistent.dat"));
 }
 
-class StorageTest : public ::testing::Test {
+class SqlitePlanTest : public ::testing::Test {
 protected:
     std::string dir = MakeTempDir();
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
-TEST_F(StorageTest, TopReadsWalkTheRankingIndex) {
+TEST_F(SqlitePlanTest, TopReadsWalkTheRankingIndex) {
     auto storage = SqliteStorage::Open(dir + "/s.db", false);
     ASSERT_TRUE(storage) << storage.Error().message;
     std::string plan = (*storage)->ExplainLeaderboardQuery();
     EXPECT_NE(plan.find("statistics_ranking"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "no sort of the whole board: " << plan;
-}
-
-TEST_F(StorageTest, SchemaIsVersionedAndNewerSchemasAreRefused) {
-    {
-        auto storage = SqliteStorage::Open(dir + "/s.db", false);
-        ASSERT_TRUE(storage);
-        NewPlayer player{"ABCDEF0123456789", "x@example.com", "", "", "hash", 1, std::nullopt};
-        ASSERT_TRUE((*storage)->CreatePlayer(player));
-        auto again = (*storage)->CreatePlayer(player);
-        ASSERT_FALSE(again);
-        EXPECT_EQ(again.Error().kind, StorageErrorKind::EmailTaken);
-    }
-    {
-        auto reopened = SqliteStorage::Open(dir + "/s.db", false);
-        ASSERT_TRUE(reopened);
-        auto found = (*reopened)->FindPlayerByEmail("X@EXAMPLE.COM");
-        ASSERT_TRUE(found);
-        ASSERT_TRUE(*found);
-        EXPECT_EQ((*found)->playFabId, "ABCDEF0123456789");
-    }
-    auto raw = SqliteConnection::Open(dir + "/s.db", false);
-    ASSERT_TRUE(raw) << raw.Error().message;
-    ASSERT_TRUE((*raw)->Exec("PRAGMA user_version=" + std::to_string(SqliteStorage::SchemaVersion() + 1)));
-    raw->reset();
-    auto refused = SqliteStorage::Open(dir + "/s.db", false);
-    ASSERT_FALSE(refused);
-    EXPECT_NE(refused.Error().message.find("newer"), std::string::npos);
 }
 
 } // namespace

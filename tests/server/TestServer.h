@@ -14,16 +14,11 @@
 #include "server/Clock.h"
 #include "server/Log.h"
 #include "server/Server.h"
+#include "TestStores.h"
 
 namespace tl::server::test {
 
 using nlohmann::json;
-
-inline std::string MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "touchline-server-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return made ? std::string(made) : std::string();
-}
 
 struct Reply {
     int status = 0;
