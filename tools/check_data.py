@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Data-level checks of the tables for the pictures: every player's club has colours, every
 club has a shirt pattern (the kits and the player cards draw it), every country code and
-opponent code has a flag, and no picture shows a text that holds its row's answer or a word
-of it (players, clubs, stadiums).
+opponent code has a flag, every stadium has one row of allowed values in the stadium art file,
+and no picture shows a text that holds its row's answer or a word of it (players, clubs,
+stadiums).
 
   check_data.py --tables resources/tables --flags node_modules/flag-icons/flags/4x3
 
@@ -37,6 +38,7 @@ def main(argv=None):
     ap = argparse.ArgumentParser()
     ap.add_argument("--tables", required=True)
     ap.add_argument("--flags", required=True)
+    ap.add_argument("--stadium-art", default=tables.STADIUM_ART)
     a = ap.parse_args(argv)
     problems, checked = [], []
 
@@ -68,8 +70,9 @@ def main(argv=None):
             given_away(problems, p, p["name"], datapics.player(p))
     attempt("combos.csv", lambda: tables.load_combos(a.tables, clubs or []))
     stadiums = attempt("stadiums.csv", lambda: tables.load_stadiums(a.tables))
-    for r in stadiums or []:
-        given_away(problems, r, r["name"], datapics.stadium(r))
+    if stadiums is not None and attempt("stadium art", lambda: tables.load_stadium_art(a.stadium_art, stadiums, clubs or [])):
+        for r in stadiums:
+            given_away(problems, r, r["name"], datapics.stadium(r))
 
     flags = set()
     if os.path.isdir(a.flags):

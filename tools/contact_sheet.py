@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from xml.sax.saxutils import escape
 
 
@@ -50,11 +51,19 @@ def main(argv=None):
         parts.append('<text x="%d" y="%d" font-family="Inter" font-size="18" font-weight="700" fill="#FFF" '
                      'text-anchor="middle">%s</text>' % (x + c / 2, y + c + 18, escape(n[:-4])))
     parts.append("</svg>")
-    svg_path = os.path.join(a.gen, ".sheet.svg")
-    with open(svg_path, "w", encoding="utf-8") as f:
+    # The sheet's SVG sits in GEN_DIR (the renderer reads pictures only beside or below it),
+    # under a name of its own so that sheets can be made side by side.
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", dir=a.gen, prefix=".sheet-", suffix=".svg",
+                                     delete=False) as f:
         f.write("\n".join(parts))
-    r = subprocess.run(["rsvg-convert", "-o", a.out, svg_path])
-    os.unlink(svg_path)
+    try:
+        if os.path.dirname(a.out):
+            os.makedirs(os.path.dirname(a.out), exist_ok=True)
+        r = subprocess.run(["rsvg-convert", "-o", a.out, f.name])
+    finally:
+        os.unlink(f.name)
+    if r.returncode == 0:
+        print("contact_sheet: %d pictures of %s in %s" % (len(names), a.folder, a.out))
     return r.returncode
 
 

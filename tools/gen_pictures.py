@@ -7,6 +7,7 @@ rendered again when its SVG text changed (the SVG is kept under OUT/.svg/ to com
 
   gen_pictures.py --tables resources/tables --out build/gen [--flags node_modules/flag-icons/flags/4x3]
                   [--art resources/art] [--only players,clubs,...] [--jobs N] [--stamp FILE]
+                  [--stadium-art tools/pictures/stadium_art.csv]
 """
 import argparse
 import os
@@ -24,7 +25,7 @@ from pictures import data as datapics  # noqa: E402
 KINDS = ["players", "clubs", "kits", "combos", "stadiums", "trophies", "leagues", "bgs", "ui", "art", "flags"]
 
 
-def data_jobs(tdir, kinds):
+def data_jobs(tdir, kinds, stadium_art=tables.STADIUM_ART):
     jobs = []
     clubs = tables.load_clubs(tdir, required=False)
     if clubs is not None:
@@ -49,6 +50,7 @@ def data_jobs(tdir, kinds):
     if "stadiums" in kinds:
         st = tables.load_stadiums(tdir, required=False)
         if st is not None:
+            tables.load_stadium_art(stadium_art, st, clubs or [])
             jobs += [("stadiums/%s" % r["id"], datapics.stadium(r), 512, 512) for r in st]
     return jobs
 
@@ -127,6 +129,7 @@ def main(argv=None):
     ap.add_argument("--only", default=",".join(KINDS))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     ap.add_argument("--stamp")
+    ap.add_argument("--stadium-art", default=tables.STADIUM_ART, help="how each stadium is drawn (default: %(default)s)")
     a = ap.parse_args(argv)
     if not shutil.which("rsvg-convert"):
         print("touchline-assets: rsvg-convert not found (Debian package librsvg2-bin)", file=sys.stderr)
@@ -134,7 +137,7 @@ def main(argv=None):
     kinds = set(a.only.split(","))
     t0 = time.time()
     try:
-        jobs = data_jobs(a.tables, kinds) + art_jobs(kinds, a.art)
+        jobs = data_jobs(a.tables, kinds, a.stadium_art) + art_jobs(kinds, a.art)
         if "flags" in kinds and a.flags:
             jobs += flag_jobs(a.flags)
     except tables.DataError as e:

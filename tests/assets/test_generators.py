@@ -42,8 +42,10 @@ def main():
     a = ap.parse_args()
     shutil.rmtree(a.work, ignore_errors=True)
     out = os.path.join(a.work, "gen")
+    art = os.path.join(HERE, "tables", "stadium_art.csv")
     gen = [sys.executable, os.path.join(a.tools, "gen_pictures.py"), "--tables", os.path.join(HERE, "tables"),
-           "--out", out, "--art", os.path.join(a.tools, "..", "resources", "art"), "--flags", a.flags]
+           "--out", out, "--art", os.path.join(a.tools, "..", "resources", "art"), "--flags", a.flags,
+           "--stadium-art", art]
     r = run(gen)
     print(r.stdout + r.stderr)
     check(r.returncode == 0, "the generator runs on the fixtures")
@@ -110,9 +112,31 @@ def main():
     check(r.returncode == 1 and "players.csv line 2" in r.stderr and "Nowhere FC" in r.stderr,
           "a player of an unknown club names the file and line (%s)" % r.stderr.strip())
 
+    # The stadium art file: one row of allowed values per stadium, the home's colours said once.
+    with open(art, encoding="utf-8") as f:
+        head, first, second = f.read().splitlines()
+    for rows, expected in (
+            ([first], "1 rows for 2 stadiums"),
+            ([first, second, second.replace("1,", "2,", 1)], "line 4: 3 rows for 2 stadiums"),
+            ([first, second.replace("Малая арена", "Big Bowl")], "the stadium of id 1 is 'Малая арена'"),
+            ([first.replace("oval", "round"), second], "bowl 'round' is not one of"),
+            ([first.replace("retractable", "partial"), second], "cover '' is not one of all, main"),
+            ([first, second.replace("open,", "open,main")], "cover 'main' is not one of"),
+            ([first.replace(",3,", ",4,"), second], "tiers '4' is not one of"),
+            ([first.replace("arch", "dome"), second], "feature 'dome' is not one of"),
+            ([first + "#FFFFFF #000000", second], "colours given for Alpha Town / Beta Rovers"),
+            ([first, second.replace("#C8102E #FFFFFF", "#C8102E")], "'Городская сборная' is not a club of clubs.csv")):
+        bad_art = os.path.join(a.work, "stadium_art.csv")
+        with open(bad_art, "w", encoding="utf-8") as f:
+            f.write("\n".join([head] + rows) + "\n")
+        r = run([sys.executable, os.path.join(a.tools, "gen_pictures.py"), "--tables", os.path.join(HERE, "tables"),
+                 "--out", os.path.join(a.work, "bad"), "--only", "stadiums", "--stadium-art", bad_art])
+        check(r.returncode == 1 and "stadium_art.csv" in r.stderr and expected in r.stderr,
+              "a bad stadium art file: %s (%s)" % (expected, r.stderr.strip()))
+
     # The data checker on the fixtures.
     r = run([sys.executable, os.path.join(a.tools, "check_data.py"), "--tables", os.path.join(HERE, "tables"),
-             "--flags", a.flags])
+             "--flags", a.flags, "--stadium-art", art])
     check(r.returncode == 1 and "kits need 25" in r.stdout, "check_data reports the short clubs table (%s)" % r.stdout)
 
     # Contact sheet.

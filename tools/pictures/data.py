@@ -2,6 +2,7 @@
 import random
 
 from . import kit
+from .stadium import stadium  # noqa: F401  (the stadium cards have a module of their own)
 from .svg import (doc, lin, rad, shadow_filter, text, fitted, wrap, text_width, rrect,
                   mix, darken, lighten, ink_on, contrast, hex_rgb)
 
@@ -248,111 +249,4 @@ def combo(row):
             ay = y + h + gap / 2
             body.append('<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="#FFD54A" stroke="#7A5A00" stroke-width="2"/>'
                         % (ax - 13, ay - 8, ax + 13, ay - 8, ax, ay + 9))
-    return doc(S, S, "\n".join(body), defs)
-
-
-# Stadiums --------------------------------------------------------------
-
-def group_digits(n):
-    s = str(int(n))
-    parts = []
-    while len(s) > 3:
-        parts.insert(0, s[-3:])
-        s = s[:-3]
-    parts.insert(0, s)
-    return "\u202f".join(parts)
-
-
-def _pin(x, y, col):
-    return ('<path d="M%.1f,%.1f c-12,-16 -18,-24 -18,-34 a18,18 0 0 1 36,0 c0,10 -6,18 -18,34 Z" fill="%s"/>'
-            '<circle cx="%.1f" cy="%.1f" r="7" fill="#0B1533"/>' % (x, y, col, x, y - 34))
-
-
-def _people(x, y, col):
-    return ('<g fill="%s"><circle cx="%.1f" cy="%.1f" r="8"/><path d="M%.1f,%.1f a14,12 0 0 1 28,0 Z"/>'
-            '<circle cx="%.1f" cy="%.1f" r="7" opacity="0.75"/><path d="M%.1f,%.1f a11,10 0 0 1 22,0 Z" opacity="0.75"/></g>'
-            % (col, x, y - 18, x - 14, y + 2, x + 16, y - 14, x + 5, y + 2))
-
-
-def _calendar(x, y, col):
-    return ('<g><rect x="%.1f" y="%.1f" width="32" height="30" rx="5" fill="%s"/>'
-            '<rect x="%.1f" y="%.1f" width="32" height="9" rx="3" fill="#E04848"/>'
-            '<rect x="%.1f" y="%.1f" width="4" height="9" fill="%s"/><rect x="%.1f" y="%.1f" width="4" height="9" fill="%s"/>'
-            '<g fill="#0B1533"><rect x="%.1f" y="%.1f" width="6" height="5"/><rect x="%.1f" y="%.1f" width="6" height="5"/>'
-            '<rect x="%.1f" y="%.1f" width="6" height="5"/><rect x="%.1f" y="%.1f" width="6" height="5"/></g></g>'
-            % (x - 16, y - 26, col, x - 16, y - 26, x - 9, y - 31, col, x + 5, y - 31, col,
-               x - 10, y - 12, x + 4, y - 12, x - 10, y - 4, x + 4, y - 4))
-
-
-def stadium(row):
-    uid = int(row["id"])
-    rnd = random.Random(uid * 104729 + 7)
-    hue_cols = ["#C8102E", "#1E5BD6", "#E8A317", "#5A6B8C", "#7B3FC4", "#D2491E", "#1A9CB0", "#B8B8C8"]
-    seat = hue_cols[uid % len(hue_cols)]
-    seat2 = darken(seat, 0.35)
-    defs = (lin("sky", [(0, "#050B1F"), (0.6, "#12245A"), (1, "#23407E")]) +
-            lin("pitch", [(0, "#2E9E48"), (1, "#1F7A35")]) +
-            lin("roof", [(0, "#DCE3EE"), (1, "#8C97AA")]) +
-            rad("glow", [(0, "#FFFBE0", 0.95), (0.3, "#FFF3B0", 0.45), (1, "#FFF3B0", 0.0)]) +
-            lin("beam", [(0, "#FFF6C8", 0.45), (1, "#FFF6C8", 0.0)]) +
-            lin("panel", [(0, "#0B1533", 0.0), (0.25, "#0B1533", 0.85), (1, "#0B1533", 0.95)]) +
-            '<filter id="bl"><feGaussianBlur stdDeviation="6"/></filter>')
-    body = ['<rect width="512" height="512" fill="url(#sky)"/>']
-    for _ in range(40):
-        body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#FFFFFF" opacity="%.2f"/>'
-                    % (rnd.uniform(0, 512), rnd.uniform(0, 170), rnd.uniform(0.8, 2.0), rnd.uniform(0.3, 0.9)))
-    cx, cy = 256, 250
-    rx, ry = 236 + rnd.randint(-6, 6), 112 + rnd.randint(-8, 8)
-    # floodlights behind
-    towers = []
-    for tx in (40, 472) if uid % 2 == 0 else (70, 442):
-        towers.append('<polygon points="%d,%d %d,%d %d,%d %d,%d" fill="url(#beam)" opacity="0.6"/>'
-                      % (tx - 20, 62, tx + 20, 62, cx + (tx - cx) * 0.15 + 90, cy + 40, cx + (tx - cx) * 0.15 - 90, cy + 40))
-        towers.append('<rect x="%d" y="60" width="8" height="%d" fill="#3B4660"/>' % (tx - 4, cy - 60))
-        towers.append('<rect x="%d" y="44" width="56" height="26" rx="4" fill="#FFF8D8" stroke="#5A6680" stroke-width="3"/>' % (tx - 28))
-        towers.append('<circle cx="%d" cy="57" r="60" fill="url(#glow)"/>' % tx)
-    body += towers
-    # outer wall and stands
-    body.append('<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="#2A3348"/>' % (cx, cy + 22, rx, ry + 14))
-    body.append('<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="%s"/>' % (cx, cy, rx, ry, seat2))
-    tiers = 2 + uid % 2
-    for t in range(tiers):
-        k = 1 - (t + 1) * 0.09
-        body.append('<ellipse cx="%d" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>'
-                    % (cx, cy + 4 * (t + 1), rx * k, ry * k, seat if t % 2 == 0 else seat2))
-        body.append('<ellipse cx="%d" cy="%.1f" rx="%.1f" ry="%.1f" fill="none" stroke="#0B1020" stroke-opacity="0.35" stroke-width="3"/>'
-                    % (cx, cy + 4 * (t + 1), rx * k, ry * k))
-    # crowd speckle
-    for _ in range(260):
-        a = rnd.uniform(0, 6.283)
-        import math
-        rr = rnd.uniform(0.62, 0.95)
-        body.append('<circle cx="%.1f" cy="%.1f" r="1.6" fill="%s" opacity="0.7"/>'
-                    % (cx + rx * rr * math.cos(a), cy + 6 + ry * rr * math.sin(a), rnd.choice(["#FFFFFF", "#FFD54A", "#111", seat])))
-    # pitch
-    pw, ph = rx * 0.52, ry * 0.5
-    body.append('<ellipse cx="%d" cy="%.1f" rx="%.1f" ry="%.1f" fill="#1B5E2A"/>' % (cx, cy + 16, rx * 0.6, ry * 0.58))
-    body.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="url(#pitch)"/>' % (cx - pw, cy + 16 - ph, 2 * pw, 2 * ph))
-    for i in range(8):
-        if i % 2 == 0:
-            body.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="#FFFFFF" opacity="0.06"/>'
-                        % (cx - pw + i * pw / 4, cy + 16 - ph, pw / 4, 2 * ph))
-    body.append('<g fill="none" stroke="#FFFFFF" stroke-opacity="0.85" stroke-width="2.5">'
-                '<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f"/>'
-                '<line x1="%d" y1="%.1f" x2="%d" y2="%.1f"/><ellipse cx="%d" cy="%.1f" rx="18" ry="12"/>'
-                '<rect x="%.1f" y="%.1f" width="26" height="44"/><rect x="%.1f" y="%.1f" width="26" height="44"/></g>'
-                % (cx - pw + 8, cy + 16 - ph + 6, 2 * pw - 16, 2 * ph - 12, cx, cy + 16 - ph + 6, cx, cy + 16 + ph - 6,
-                   cx, cy + 16, cx - pw + 8, cy - 6, cx + pw - 34, cy - 6))
-    # roof rim
-    if uid % 3 != 2:
-        body.append('<ellipse cx="%d" cy="%d" rx="%d" ry="%d" fill="none" stroke="url(#roof)" stroke-width="%d"/>'
-                    % (cx, cy - 6, rx - 8, ry - 6, 14 + uid % 3 * 6))
-    # text panel
-    body.append('<rect x="0" y="356" width="512" height="156" fill="url(#panel)"/>')
-    # Capacity and opening year; no city, which beside one option of that
-    # city would answer the question.
-    body.append(_people(60, 452, "#9FD0FF"))
-    body.append(text(100, 456, group_digits(row["capacity"]), 44, fill="#FFFFFF", weight=800, anchor="start"))
-    body.append(_calendar(330, 452, "#FFFFFF"))
-    body.append(text(362, 456, row["opened"], 44, fill="#FFFFFF", weight=800, anchor="start"))
     return doc(S, S, "\n".join(body), defs)

@@ -149,3 +149,56 @@ def load_stadiums(tables_dir, required=False):
         if not r["opened"].isdigit():
             raise DataError("%s: opened '%s' is not a year" % (r["_where"], r["opened"]))
     return rows
+
+
+# The drawing of each stadium: stadium_art.csv beside the picture tools, one row per stadium.
+STADIUM_ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stadium_art.csv")
+BOWLS = {"oval", "rectangular", "horseshoe"}
+ROOFS = {"open", "partial", "full", "retractable"}
+COVERS = {"all", "main"}   # what a partial roof covers: every stand, or the main stand only
+FEATURES = {"arch", "towers", "pylons", "tower", "gate", "bluetrack", "facade"}
+
+
+def _one_of(row, col, allowed):
+    v = row.get(col, "")
+    if v not in allowed:
+        raise DataError("%s: %s '%s' is not one of %s" % (row["_where"], col, v, ", ".join(sorted(allowed))))
+    return v
+
+
+def load_stadium_art(path, stadiums, clubs):
+    """Reads the art file and gives each stadium row its drawing as row["_art"]. The home is a
+    club of clubs.csv (two with " / ", the first at the left end), whose colours are taken from
+    there, or another team with its colours in the row."""
+    rows = read(os.path.dirname(path), os.path.basename(path),
+                ["id", "name", "home", "bowl", "roof", "cover", "tiers", "track", "features", "colours"], True)
+    if len(rows) != len(stadiums):
+        where = rows[len(stadiums)]["_where"] if len(rows) > len(stadiums) else path
+        raise DataError("%s: %d rows for %d stadiums, one row per stadium" % (where, len(rows), len(stadiums)))
+    idx = club_index(clubs)
+    for r, st in zip(rows, stadiums):
+        if r["name"] != st["name"]:
+            raise DataError("%s: '%s', but the stadium of id %s is '%s'" % (r["_where"], r["name"], st["id"], st["name"]))
+        _one_of(r, "bowl", BOWLS)
+        _one_of(r, "roof", ROOFS)
+        _one_of(r, "cover", COVERS if r["roof"] == "partial" else {""})
+        r["tiers"] = int(_one_of(r, "tiers", {"1", "2", "3"}))
+        _one_of(r, "track", {"yes", "no"})
+        r["features"] = r["features"].split()
+        for f in r["features"]:
+            if f not in FEATURES:
+                raise DataError("%s: feature '%s' is not one of %s" % (r["_where"], f, ", ".join(sorted(FEATURES))))
+        names = [n.strip() for n in need(r, "home").split(" / ")]
+        own = colours(r, "colours")
+        found = [idx.get(n.casefold()) for n in names]
+        if all(found):
+            if own:
+                raise DataError("%s: colours given for %s, whose colours are in clubs.csv" % (r["_where"], r["home"]))
+            r["_homes"] = [(c["primary"], c["secondary"]) for c in found]
+        elif len(names) == 1 and len(own) == 2:
+            r["_homes"] = [tuple(own)]
+        else:
+            raise DataError("%s: home '%s' is not a club of clubs.csv and has no two colours of its own"
+                            % (r["_where"], r["home"]))
+        st["_art"] = r
+    return rows
