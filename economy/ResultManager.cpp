@@ -1,6 +1,7 @@
 #include "economy/ResultManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/GameManager.h"
 #include "core/Params.h"
@@ -108,6 +109,7 @@ void ResultManager::OnCreate() {
     TL_FIELD(reportProblem);
     TL_BIND(progressLeagueImg);
     TL_BIND(progressLeagueName);
+    TL_BIND(progressLeagueCount);
     TL_BIND(coinsFlyFX);
     TL_BIND(resultScreen);
     TL_FIELD(currentLeagueProgressCount);
@@ -234,6 +236,7 @@ void ResultManager::ShowLeagueProgress() {
     // cannot write its old target over the reset.
     Prefs::SetFloat(PrefKeys::LeagueProgress, double(targetLeagueProgressCount));
     progressBar->fillAmount = std::clamp(currentLeagueProgressCount, 0.0f, 1.0f);
+    ShowLeagueCount(currentLeagueProgressCount);
     _fill = StartSequence(FillBar(currentLeagueProgressCount, targetLeagueProgressCount));
     if (targetLeagueProgressCount >= 1.0f)
         Params::isNewLeague = true;
@@ -253,6 +256,16 @@ Sequence ResultManager::FillBar(float from, float to) {
         progressBar->fillAmount = std::clamp(from + k * (to - from), 0.0f, 1.0f);
     }
     progressBar->fillAmount = std::clamp(to, 0.0f, 1.0f);
+    ShowLeagueCount(to);
+}
+
+void ResultManager::ShowLeagueCount(float progress) {
+    if (!progressLeagueCount)
+        return;
+    // The balls of this league, read back from the stored share of it.
+    int need = Params::needBalls > 0 ? Params::needBalls : 1;
+    int balls = std::clamp(int(std::lround(progress * float(need))), 0, need);
+    progressLeagueCount->text = std::to_string(balls) + " / " + std::to_string(need);
 }
 
 void ResultManager::CheckOffer() {

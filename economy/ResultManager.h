@@ -76,6 +76,7 @@ public:
     // The league bar's cup and name, and the "+3" that flies up when the coins arrive.
     Image* progressLeagueImg = nullptr;
     Text* progressLeagueName = nullptr;
+    Text* progressLeagueCount = nullptr;  // "n / N" on the league bar
     Object* coinsFlyFX = nullptr;
 
     void ShowResult();
@@ -108,6 +109,7 @@ protected:
 
 private:
     Sequence FillBar(float from, float to);
+    void ShowLeagueCount(float progress);
     void ChooseReportProblem(int choice);
     Object* resultScreen = nullptr;
     SequenceHandle _fill;

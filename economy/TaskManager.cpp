@@ -170,6 +170,10 @@ void TaskManager::UnlockReward_2() {
 }
 
 void TaskManager::Claim(const Task& t) {
+    // One grant: a task already claimed in this set pays nothing again,
+    // whatever the button's state.
+    if (Prefs::HasKey(t.completedKey))
+        return;
     Wallet::AddCoins(t.coins);
     ShowRewardPopup(rewardObj, rewardCount, rewardImg, std::to_string(t.coins), icons[0]);
     Hide(this->*t.claimGroup);
@@ -206,6 +210,10 @@ void TaskManager::UnlockReward_3() {
 }
 
 void TaskManager::GetChestReward() {
+    // One grant: the chest pays once for three claims; its reset starts the
+    // count again, so a second press finds it locked.
+    if (Prefs::GetInt(PrefKeys::CompletedTaskCount, 0) <= 2)
+        return;
     ShowAnimated(rewardObj);
     Hide(rewardPopup);
     ShowAnimated(rewardPopupChest);

@@ -70,7 +70,7 @@ def art_jobs(kinds, art_dir):
         from pictures import ui
         jobs += ui.jobs()
     if "art" in kinds and art_dir and os.path.isdir(art_dir):
-        # Hand-written drawings: resources/art/ui/expert.svg becomes ui/expert.png at its own size.
+        # Hand-written drawings: resources/art/ui/logo.svg becomes ui/logo.png at its own size.
         for root, _dirs, files in os.walk(art_dir):
             for f in sorted(files):
                 if f.endswith(".svg"):

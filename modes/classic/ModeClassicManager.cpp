@@ -29,6 +29,7 @@ void ModeClassicManager::OnCreate() {
     hints.BindFifty(bind);
     hints.BindExpert(bind);
     hints.BindPrices(bind);
+    hints.BindFaces(bind);
     TL_BIND(questionImage);
     TL_BIND(questionText);
     TL_BIND(questionText2);
@@ -146,6 +147,7 @@ void ModeClassicManager::ShowQuestion(const Question& q) {
         questionText2->text = q.year;
     }
     answers.Fill(q.answers, q.answerKeys);
+    hints.ShowExpertOf(q.kind);
 }
 
 // ---- Answering ----

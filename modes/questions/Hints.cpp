@@ -127,6 +127,16 @@ void HintButtons::CheckJoeLevel(std::string_view expertKey, int rightSlot, const
 
 void HintButtons::HidePopup() { SetShown(joePopup, false); }
 
+void HintButtons::ShowExpertOf(int kind) {
+    const QuestionKind* k = FindKind(kind);
+    if (!k)
+        return;
+    Picture face{"ui/" + std::string(k->expertKey)};
+    for (Image* image : {joeFace, joePopupFace})
+        if (image)
+            image->picture = face;
+}
+
 void HintButtons::Restore() {
     SetShown(hintObj, true);
     if (rules.restoreShowsExpert)

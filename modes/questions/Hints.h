@@ -55,6 +55,8 @@ public:
     Object* joePopup = nullptr;  // the expert's bubble
     Text* joeText = nullptr;
     Text* joePrice = nullptr;    // the expert's price on its button, when the layout binds one
+    Image* joeFace = nullptr;       // the expert's face on the button
+    Image* joePopupFace = nullptr;  // and in the bubble
     std::string joeHint;         // the answer the expert named last
     int joeChance = 0;           // the expert's last roll; 0 before the first
 
@@ -70,6 +72,13 @@ public:
         bind(joeObj, "joeObj");
         bind(joePopup, "joePopup");
         bind(joeText, "joeText");
+    }
+
+    // The expert's faces ("joeFace", "joePopupFace"), set per question by ShowExpertOf.
+    template <class BindFn>
+    void BindFaces(BindFn&& bind) {
+        bind(joeFace, "joeFace");
+        bind(joePopupFace, "joePopupFace");
     }
 
     // The expert's price label ("joePrice"), for a layout that shows one.
@@ -97,6 +106,9 @@ public:
     // `joeChance` and `joeHint`.
     void CheckJoeLevel(std::string_view expertKey, int rightSlot, const AnswerBoard& answers);
     void HidePopup();
+    // The faces show the expert of the question kind's category (each of
+    // the four has his or her own picture, "ui/" and the level's key).
+    void ShowExpertOf(int kind);
     // For the next question: the fifty-fifty shown (and the expert, by the
     // rules), its flash hidden.
     void Restore();

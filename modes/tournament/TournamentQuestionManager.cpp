@@ -35,6 +35,7 @@ void TournamentQuestionManager::OnCreate() {
     TL_BIND(hintObj);
     _hintCheck.joeObj = joeObj;
     _hintCheck.hintObj = hintObj;
+    _hintCheck.BindFaces([this](auto& ref, const std::string& name) { Bind(ref, name); });
     TL_FIELD(index1);
     TL_FIELD(index2);
     TL_FIELD(index3);
@@ -104,6 +105,7 @@ void TournamentQuestionManager::Prepare(int kind) {
         texts[s]->text = q->answers[s];
     }
     questionImage->picture = q->picture;
+    _hintCheck.ShowExpertOf(kind);
     Params::correctTournamentAnswer = q->correctSlot;
     // Only the award questions use the year line; the screen is built anew
     // for every round, so it is never hidden again.

@@ -1,7 +1,7 @@
 """Trophies of the three fact questions and the fifteen league cups."""
 import math
 
-from .svg import doc, lin, rad, shadow_filter, text, blur_filter
+from .svg import doc, lin, rad, shadow_filter, blur_filter
 
 S = 512
 
@@ -133,7 +133,35 @@ def trophy_jobs():
 
 GROUPS = [("bronze", "#E89A5A"), ("silver", "#BFD3FF"), ("gold", "#FFD36A"),
           ("platinum", "#5FE0E8"), ("diamond", "#C9A8FF")]
-ROMAN = ["III", "II", "I"]   # the ladder counts down: the third step of a group comes first
+
+
+def _roman_numeral(n, cx, cy, h, fill, stroke):
+    """Roman I, II or III as one engraved glyph: the strokes joined by a bar
+    above and below, as on a clock face (never two loose bars)."""
+    bar_w, gap, serif, over = h * 0.24, h * 0.18, h * 0.16, h * 0.14
+    w = n * bar_w + (n - 1) * gap
+    x0, y0 = cx - w / 2, cy - h / 2
+    parts = ["M%.1f,%.1f h%.1f v%.1f h%.1f Z" % (x0 - over, y0, w + 2 * over, serif, -(w + 2 * over)),
+             "M%.1f,%.1f h%.1f v%.1f h%.1f Z" % (x0 - over, y0 + h - serif, w + 2 * over, serif, -(w + 2 * over))]
+    for k in range(n):
+        x = x0 + k * (bar_w + gap)
+        parts.append("M%.1f,%.1f h%.1f v%.1f h%.1f Z" % (x, y0 + serif - 1, bar_w, h - 2 * serif + 2, -bar_w))
+    return ('<path d="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round" paint-order="stroke"/>'
+            % (" ".join(parts), fill, stroke))
+
+
+def _step_shield(step, hi, deep):
+    """A heraldic shield in the cup's metal carrying the league's step (III, II, I)."""
+    cx, top, w, h = 256, 380, 150, 124
+    l, r = cx - w / 2, cx + w / 2
+    outline = ("M%.1f,%.1f L%.1f,%.1f C%.1f,%.1f %.1f,%.1f %.1f,%.1f C%.1f,%.1f %.1f,%.1f %.1f,%.1f Z"
+               % (l, top, r, top, r, top + h * 0.55, cx + w * 0.28, top + h * 0.85, cx, top + h,
+                  cx - w * 0.28, top + h * 0.85, l, top + h * 0.55, l, top))
+    inner = ('<path d="%s" fill="url(#plate)" transform="translate(%.1f,%.1f) scale(0.84) translate(%.1f,%.1f)"/>'
+             % (outline, cx, top + h * 0.45, -cx, -(top + h * 0.45)))
+    return ('<path d="%s" fill="url(#mv)" stroke="%s" stroke-width="5" stroke-linejoin="round"/>' % (outline, deep) +
+            # the ladder counts down: the third step of a group comes first
+            inner + _roman_numeral(3 - step, cx, top + h * 0.42, 52, "url(#mh)", deep))
 
 
 def league_cup(index):
@@ -188,9 +216,8 @@ def league_cup(index):
         body.append('<polygon points="256,196 280,216 256,250 232,216" fill="#E8F8FF" stroke="#2A2F8A" stroke-width="3"/>'
                     '<polygon points="256,196 268,216 256,250 244,216" fill="#9FD8FF"/>')
     body.append('</g>')
-    # plaque with the step
-    body.append('<rect x="150" y="392" width="212" height="84" rx="18" fill="url(#plate)" stroke="url(#mh)" stroke-width="6"/>')
-    body.append(text(256, 452, ROMAN[step], 54, fill=hi, weight=900, stroke=deep, stroke_w=3, spacing=4))
+    # the step on a shield under the cup
+    body.append(_step_shield(step, hi, deep))
     if group == 4:
         for (x, y, r) in [(90, 110, 18), (420, 150, 14), (400, 400, 12), (110, 360, 10)]:
             body.append(_star(x, y, r, "#FFFFFF"))

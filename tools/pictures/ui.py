@@ -705,6 +705,8 @@ def jobs():
     add("firework", firework(), 512, 512)
     add("no_connection", no_connection_icon(), 256, 256)
     add("app_icon", app_icon(), 512, 512)
+    from . import pundits
+    j += pundits.jobs()
     # The desktop's icon theme sizes, installed with the game.
     for px in (16, 24, 32, 48, 64, 128, 256, 512):
         j.append(("icons/hicolor/%dx%d/apps/touchline" % (px, px), app_icon(), px, px))
