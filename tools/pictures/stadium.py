@@ -336,8 +336,8 @@ def _block(bowl):
 
 
 def _gate(bowl):
-    """The gate in the stands at the left end: two pillars either side of the gap."""
-    out = []
+    """The gate in the stands at the left end: a stone terrace in the gap, two pillars either side."""
+    out = [_ring(bowl, TIER_DEPTH, TIER_RISE, bowl.depth + 3, TIER_RISE, "#8C877C", [(math.pi - 0.2, math.pi + 0.2)])]
     for t in (math.pi - 0.2, math.pi + 0.2):
         u, v = bowl.plan(t, bowl.depth * 0.7)
         (x, y0), (_, y1) = bowl.xy(u, v, TIER_RISE), bowl.xy(u, v, bowl.top + 10)
