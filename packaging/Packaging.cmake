@@ -26,8 +26,10 @@ if(TARGET touchline-server)
   install(TARGETS touchline-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
   install(FILES ${TOUCHLINE_PACKAGING_DIR}/touchline-server.service
     DESTINATION lib/systemd/system COMPONENT server)
+  # Root's alone: it may hold the database's password.
   install(FILES ${TOUCHLINE_PACKAGING_DIR}/touchline-server.default
-    DESTINATION /etc/default RENAME touchline-server COMPONENT server)
+    DESTINATION /etc/default RENAME touchline-server COMPONENT server
+    PERMISSIONS OWNER_READ OWNER_WRITE)
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -1,5 +1,6 @@
 // touchline-server-benchtool: fills a database for the benchmarks and times password checks.
 //   seed DB PLAYERS TICKETS TICKET_FILE   players with both statistics, and open sessions
+//                                         (DB: an SQLite file or a postgresql:// URL)
 //   hash-rate SECONDS [THREADS [OPS MIB]]   Argon2id verifications per second (one thread: per core)
 #include <atomic>
 #include <chrono>
@@ -10,8 +11,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <variant>
 
 #include "server/Crypto.h"
+#include "server/Postgres.h"
+#include "server/PostgresStorage.h"
 #include "server/Sqlite.h"
 #include "server/SqliteStorage.h"
 
@@ -24,61 +28,115 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-int Seed(const std::string& path, int players, int tickets, const std::string& ticketFile) {
+// Where the seeded rows go, in one transaction. Statements number their
+// parameters $1, $2 ... in order, which SQLite reads as well as PostgreSQL.
+using SeedValue = std::variant<int64_t, std::string>;
+class SeedTarget {
+public:
+    virtual ~SeedTarget() = default;
+    virtual tl::Expected<void> Exec(const char* sql) = 0;
+    virtual tl::Expected<void> Insert(const char* sql, const std::vector<SeedValue>& values) = 0;
+    virtual tl::Expected<void> RebuildRankCounts() = 0;
+};
+
+class SqliteSeedTarget final : public SeedTarget {
+public:
+    explicit SqliteSeedTarget(std::unique_ptr<SqliteConnection> db) : _db(std::move(db)) {}
+    tl::Expected<void> Exec(const char* sql) override { return _db->Exec(sql); }
+    tl::Expected<void> Insert(const char* sql, const std::vector<SeedValue>& values) override {
+        auto statement = _db->Prepare(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            std::visit([&](const auto& value) { statement.Bind(static_cast<int>(i + 1), value); }, values[i]);
+        if (!statement.Run()) return tl::Error{"insert failed: " + _db->LastError()};
+        return {};
+    }
+    tl::Expected<void> RebuildRankCounts() override { return SqliteStorage::RebuildRankCounts(*_db); }
+
+private:
+    std::unique_ptr<SqliteConnection> _db;
+};
+
+class PostgresSeedTarget final : public SeedTarget {
+public:
+    explicit PostgresSeedTarget(std::unique_ptr<PgConnection> db) : _db(std::move(db)) {}
+    tl::Expected<void> Exec(const char* sql) override { return Check(_db->Exec(sql)); }
+    tl::Expected<void> Insert(const char* sql, const std::vector<SeedValue>& values) override {
+        std::vector<PgParam> params;
+        for (const auto& value : values) std::visit([&](const auto& v) { params.push_back(ToPgParam(v)); }, value);
+        return Check(_db->RunParams(sql, params));
+    }
+    tl::Expected<void> RebuildRankCounts() override {
+        TL_TRY(PostgresStorage::RebuildRankCounts(*_db));
+        // The players were given their ids: later registrations continue after them.
+        return Check(_db->Exec("SELECT setval(pg_get_serial_sequence('players', 'id'), max(id)) FROM players"));
+    }
+
+private:
+    std::unique_ptr<PgConnection> _db;
+    static tl::Expected<void> Check(const PgResult& result) {
+        if (!result.Ok()) return tl::Error{result.Message()};
+        return {};
+    }
+};
+
+// The store's schema made by the store itself, then a connection of our own.
+tl::Expected<std::unique_ptr<SeedTarget>> OpenSeedTarget(const std::string& db) {
+    if (IsPostgresUrl(db)) {
+        auto storage = PostgresStorage::Open(db, false, 1);
+        if (!storage) return tl::Error{storage.Error().message};
+        TL_TRY(auto connection, PgConnection::Open(db, false));
+        return std::unique_ptr<SeedTarget>(std::make_unique<PostgresSeedTarget>(std::move(connection)));
+    }
     {
-        auto storage = SqliteStorage::Open(path, false); // creates the schema
-        if (!storage) {
-            std::fprintf(stderr, "%s\n", storage.Error().message.c_str());
-            return 1;
-        }
+        auto storage = SqliteStorage::Open(db, false);
+        if (!storage) return tl::Error{storage.Error().message};
     }
-    auto opened = SqliteConnection::Open(path, false);
-    if (!opened) {
-        std::fprintf(stderr, "%s\n", opened.Error().message.c_str());
-        return 1;
-    }
-    auto& db = *opened;
+    TL_TRY(auto connection, SqliteConnection::Open(db, false));
+    return std::unique_ptr<SeedTarget>(std::make_unique<SqliteSeedTarget>(std::move(connection)));
+}
+
+tl::Expected<void> Seed(SeedTarget& db, int players, int tickets, const std::string& ticketFile) {
     PasswordHasher hasher(0, 0);
     std::string hash = hasher.Hash("bench-password").value_or("");
     std::mt19937 random(42);
     std::uniform_int_distribution<int> classic(0, 5000), tournaments(0, 60);
     const int64_t now = NowMs();
     std::ofstream out(ticketFile);
-    db->Exec("BEGIN");
+    TL_TRY(db.Exec("BEGIN"));
     for (int i = 1; i <= players; ++i) {
         char id[17];
         std::snprintf(id, sizeof id, "%016X", static_cast<unsigned>(i) * 2654435761u);
         std::string playFabId = id;
-        auto player = db->Prepare(
-            "INSERT INTO players(id, playfab_id, email, display_name, password_hash, created_ms, country_code, "
-            "continent_code) VALUES(?1, ?2, ?3, ?4, ?5, ?6, 'DE', 'EU')");
-        player.Bind(1, i).Bind(2, playFabId).Bind(3, "bench" + std::to_string(i) + "@example.com")
-            .Bind(4, "PLAYER" + std::to_string(i)).Bind(5, hash).Bind(6, now);
-        if (!player.Run()) {
-            std::fprintf(stderr, "insert failed: %s\n", db->LastError().c_str());
-            return 1;
-        }
+        TL_TRY(db.Insert("INSERT INTO players(id, playfab_id, email, display_name, password_hash, created_ms, "
+                         "country_code, continent_code) VALUES($1, $2, $3, $4, $5, $6, 'DE', 'EU')",
+                         {int64_t{i}, playFabId, "bench" + std::to_string(i) + "@example.com",
+                          "PLAYER" + std::to_string(i), hash, now}));
         for (const char* name : {"rating_classic", "rating_tournaments"}) {
-            auto statistic = db->Prepare(
-                "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) VALUES(?1, ?2, ?3, ?4, ?5)");
             int value = name[7] == 'c' ? classic(random) : tournaments(random);
-            statistic.Bind(1, i).Bind(2, name).Bind(3, value).Bind(4, now - i).Bind(5, playFabId);
-            statistic.Run();
+            TL_TRY(db.Insert("INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) "
+                             "VALUES($1, $2, $3, $4, $5)",
+                             {int64_t{i}, std::string(name), int64_t{value}, now - i, playFabId}));
         }
         if (i <= tickets) {
             std::string ticket = RandomToken(32);
-            auto session = db->Prepare(
-                "INSERT INTO sessions(ticket_hash, player_id, created_ms, expires_ms) VALUES(?1, ?2, ?3, ?4)");
-            session.Bind(1, Sha256Hex(ticket)).Bind(2, i).Bind(3, now).Bind(4, now + 24LL * 3600 * 1000);
-            session.Run();
+            TL_TRY(db.Insert("INSERT INTO sessions(ticket_hash, player_id, created_ms, expires_ms) VALUES($1, $2, $3, $4)",
+                             {Sha256Hex(ticket), int64_t{i}, now, now + 24LL * 3600 * 1000}));
             out << ticket << "\n";
         }
     }
-    if (auto committed = SqliteStorage::RebuildRankCounts(*db); !committed || !(committed = db->Exec("COMMIT"))) {
-        std::fprintf(stderr, "%s\n", committed.Error().message.c_str());
+    TL_TRY(db.RebuildRankCounts());
+    TL_TRY(db.Exec("COMMIT"));
+    TL_TRY(db.Exec("ANALYZE"));
+    return {};
+}
+
+int Seed(const std::string& db, int players, int tickets, const std::string& ticketFile) {
+    auto target = OpenSeedTarget(db);
+    auto seeded = target ? Seed(**target, players, tickets, ticketFile) : tl::Expected<void>(target.Error());
+    if (!seeded) {
+        std::fprintf(stderr, "%s\n", seeded.Error().message.c_str());
         return 1;
     }
-    db->Exec("ANALYZE");
     std::printf("seeded %d players, %d tickets\n", players, tickets);
     return 0;
 }

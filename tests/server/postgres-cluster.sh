@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A private PostgreSQL cluster on 127.0.0.1 for the server's tests and benchmarks.
-#   postgres-cluster.sh DIR PORT
-# DIR is an empty folder of the caller's (removed at the end), PORT a free loopback port.
+#   postgres-cluster.sh DIR PORT [durable]
+# DIR is an empty folder of the caller's (removed at the end), PORT a free loopback port;
+# "durable" keeps fsync on (for benchmarks), otherwise commits never wait for the disk.
 # Prints one line, "ready postgresql://USER:PASSWORD@127.0.0.1:PORT" or "failed: why",
 # keeps the cluster running until its standard input closes (the caller ended,
 # however it ended), then stops the cluster and removes DIR.
 # Run as root, the cluster runs as the postgres system user (or nobody).
 set -uo pipefail
-dir=$1 port=$2
+dir=$1 port=$2 durable=${3:-}
 pid=
 
 finish() {
@@ -58,10 +59,11 @@ password=$(head -c 18 /dev/urandom | base64 | tr '+/' '-_')
   fail "initdb: $(tail -n 5 "$dir/initdb.log" | tr '\n' ' ')"
 rm -f "$dir/password"
 
-# Durability is not what the tests measure: no fsync, no full-page images.
-"${as_user[@]}" "$bindir/postgres" -D "$dir/data" -p "$port" -k "$dir" -c listen_addresses=127.0.0.1 \
-  -c fsync=off -c full_page_writes=off -c max_connections=400 -c shared_buffers=64MB \
-  -c log_min_messages=warning >"$dir/postgres.log" 2>&1 </dev/null &
+settings=(-c listen_addresses=127.0.0.1 -c max_connections=400 -c shared_buffers=128MB -c log_min_messages=warning)
+# Durability is not what the tests check: no fsync, no full-page images.
+[ "$durable" = durable ] || settings+=(-c fsync=off -c full_page_writes=off)
+"${as_user[@]}" "$bindir/postgres" -D "$dir/data" -p "$port" -k "$dir" "${settings[@]}" \
+  >"$dir/postgres.log" 2>&1 </dev/null &
 pid=$!
 for _ in $(seq 1 300); do
   "$bindir/pg_isready" -q -h 127.0.0.1 -p "$port" && break
