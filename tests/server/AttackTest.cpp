@@ -99,14 +99,6 @@ protected:
                    const std::string& ticket = "") {
         return Post(operation, body, ticket, {{"X-Forwarded-For", address}});
     }
-
-    int64_t CountRows(const char* sql) {
-        auto db = SqliteConnection::Open(options.dbPath, false);
-        EXPECT_TRUE(db) << db.Error().message;
-        if (!db) return -1;
-        auto query = (*db)->Prepare(sql);
-        return query.Step() == Statement::StepResult::Row ? query.Int(0) : -1;
-    }
 };
 
 // Connections that open and then trickle their head, or their body, or send
@@ -198,7 +190,7 @@ TEST_F(HeaderFloodTest, OversizedHeadsAreAnswered431AndCostNoMemory) {
 
 // Deep pages cost what the top page costs, and the order is the one the
 // test computes itself.
-class DeepPageTest : public AttackTest {
+class DeepPageTest : public OnEachStore<AttackTest> {
     void Configure(ServerOptions& o) override {
         o.readBurst = o.readPerMinute = 20;
         o.addressReadBurst = o.addressReadPerMinute = 1000;
@@ -211,31 +203,36 @@ protected:
     // Players straight into the database, as a long-running server would hold them.
     void Seed() {
         server->Stop();
-        auto opened = SqliteConnection::Open(options.dbPath, false);
+        auto opened = RawDatabase::Open(UsedStore(), options.dbPath);
         ASSERT_TRUE(opened) << opened.Error().message;
         auto& db = *opened;
-        ASSERT_TRUE(db->Exec("BEGIN"));
-        for (int i = 1; i <= Players; ++i) {
-            char id[17];
-            std::snprintf(id, sizeof id, "%016X", static_cast<unsigned>(i) * 2654435761u);
-            auto player = db->Prepare("INSERT INTO players(playfab_id, password_hash, created_ms) VALUES(?1, 'x', 0)");
-            player.Bind(1, std::string(id));
-            ASSERT_TRUE(player.Run()) << db->LastError();
-            auto statistic = db->Prepare(
-                "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) "
-                "VALUES(last_insert_rowid(), 'rating_tournaments', ?1, ?2, ?3)");
-            statistic.Bind(1, (i * 7919) % 3000).Bind(2, i % 50).Bind(3, std::string(id));
-            ASSERT_TRUE(statistic.Run()) << db->LastError();
+        ASSERT_TRUE(db.Exec("BEGIN"));
+        for (int first = 1; first <= Players; first += 1000) {
+            std::string sql = "INSERT INTO players(playfab_id, password_hash, created_ms) VALUES";
+            for (int i = first; i < first + 1000 && i <= Players; ++i) {
+                char row[48];
+                std::snprintf(row, sizeof row, "%s('%016X', 'seeded', %d)", i > first ? "," : "",
+                              static_cast<unsigned>(i) * 2654435761u, i);
+                sql += row;
+            }
+            auto added = db.Exec(sql);
+            ASSERT_TRUE(added) << added.Error().message;
         }
-        auto rebuilt = SqliteStorage::RebuildRankCounts(*db);
+        // Each seeded player's number is its creation time.
+        auto statistics = db.Exec(
+            "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) "
+            "SELECT id, 'rating_tournaments', (created_ms * 7919) % 3000, created_ms % 50, playfab_id "
+            "FROM players WHERE password_hash = 'seeded'");
+        ASSERT_TRUE(statistics) << statistics.Error().message;
+        auto rebuilt = db.RebuildRankCounts();
         ASSERT_TRUE(rebuilt) << rebuilt.Error().message;
-        ASSERT_TRUE(db->Exec("COMMIT"));
-        db.reset();
+        ASSERT_TRUE(db.Exec("COMMIT"));
         StartServer();
     }
 };
+TL_ON_EACH_STORE(DeepPageTest);
 
-TEST_F(DeepPageTest, DeepPagesCostTheSameAndReadsAreLimited) {
+TEST_P(DeepPageTest, DeepPagesCostTheSameAndReadsAreLimited) {
     ASSERT_NO_FATAL_FAILURE(Seed());
     struct Row {
         int value, updated;
@@ -305,14 +302,15 @@ TEST_F(DeepPageTest, DeepPagesCostTheSameAndReadsAreLimited) {
     EXPECT_EQ(Leaderboard(normal.ticket, "rating_tournaments").status, 200) << "the allowance refills";
 }
 
-class AddressReadLimitTest : public AttackTest {
+class AddressReadLimitTest : public OnEachStore<AttackTest> {
     void Configure(ServerOptions& o) override {
         o.addressReadBurst = o.addressReadPerMinute = 5;
         o.trustedProxies = {"127.0.0.1"};
     }
 };
+TL_ON_EACH_STORE(AddressReadLimitTest);
 
-TEST_F(AddressReadLimitTest, ManyAccountsFromOneAddressShareItsAllowance) {
+TEST_P(AddressReadLimitTest, ManyAccountsFromOneAddressShareItsAllowance) {
     std::vector<Player> accounts;
     for (int i = 0; i < 6; ++i) accounts.push_back(NewPlayer("sock" + std::to_string(i) + "@example.com"));
     const json page = {{"StatisticName", "rating_classic"}, {"StartPosition", 0}};
@@ -323,15 +321,16 @@ TEST_F(AddressReadLimitTest, ManyAccountsFromOneAddressShareItsAllowance) {
     EXPECT_EQ(PostFrom("203.0.113.9", "GetPlayerProfile", json::object(), normal.ticket).status, 200);
 }
 
-class EventSpamTest : public AttackTest {
+class EventSpamTest : public OnEachStore<AttackTest> {
     void Configure(ServerOptions& o) override {
         o.eventBurst = o.eventPerMinute = 5;
         o.eventBytesPerHour = 40'000;
         o.eventRetentionDays = 30;
     }
 };
+TL_ON_EACH_STORE(EventSpamTest);
 
-TEST_F(EventSpamTest, EventsAreLimitedInRateAndSizeAndKeptForTheRetention) {
+TEST_P(EventSpamTest, EventsAreLimitedInRateAndSizeAndKeptForTheRetention) {
     Player spammer = NewPlayer("spam@example.com");
     int accepted = 0;
     for (int i = 0; i < 40; ++i) {
@@ -394,7 +393,7 @@ TEST_F(FullDatabaseTest, HealthReportsADatabaseThatCannotWrite) {
     EXPECT_EQ(json::parse(full->body).value("problem", ""), "the database cannot be written");
 }
 
-class PasswordGuessTest : public AttackTest {
+class PasswordGuessTest : public OnEachStore<AttackTest> {
     void Configure(ServerOptions& o) override {
         o.loginBurst = o.loginPerMinute = 3;
         o.loginFreeFailures = 5;
@@ -402,8 +401,9 @@ class PasswordGuessTest : public AttackTest {
         o.trustedProxies = {"127.0.0.1"};
     }
 };
+TL_ON_EACH_STORE(PasswordGuessTest);
 
-TEST_F(PasswordGuessTest, GuessesAtOneAccountWaitLongerAndLongerFromAnyAddress) {
+TEST_P(PasswordGuessTest, GuessesAtOneAccountWaitLongerAndLongerFromAnyAddress) {
     const std::string email = "normal@example.com";
     auto guess = [&](const std::string& address, const std::string& password) {
         return PostFrom(address, "LoginWithEmailAddress", json{{"TitleId", "A1B2C"}, {"Email", email}, {"Password", password}});
@@ -457,9 +457,10 @@ TEST_F(PasswordGuessTest, GuessesAtOneAccountWaitLongerAndLongerFromAnyAddress) 
     ExpectNormalClientServed("after the guessing");
 }
 
-class NameTest : public AttackTest {};
+class NameTest : public OnEachStore<AttackTest> {};
+TL_ON_EACH_STORE(NameTest);
 
-TEST_F(NameTest, NamesAreNormalisedAndLookAlikesAreTaken) {
+TEST_P(NameTest, NamesAreNormalisedAndLookAlikesAreTaken) {
     Player me = NewPlayer("names@example.com");
     NewPlayer("carol@example.com", "Carol");
     const struct {

@@ -9,7 +9,10 @@ namespace {
 
 constexpr int64_t Hour = 60LL * 60 * 1000;
 
-TEST_F(ServerTest, TheGamesFirstStartRegistersNamesAndPosts) {
+class ServiceTest : public OnEachStore<> {};
+TL_ON_EACH_STORE(ServiceTest);
+
+TEST_P(ServiceTest, TheGamesFirstStartRegistersNamesAndPosts) {
     Reply registered = Register("aB3dE6gH9jK@touchline.example");
     ASSERT_EQ(registered.status, 200) << registered.raw;
     EXPECT_EQ(registered.body["code"], 200);
@@ -65,7 +68,7 @@ struct ErrorCase {
     int errorCode;
 };
 
-TEST_F(ServerTest, RegistrationRejectsBadInput) {
+TEST_P(ServiceTest, RegistrationRejectsBadInput) {
     NewPlayer("taken@example.com", "TakenName");
     ASSERT_EQ(Post("RegisterPlayFabUser", json{{"TitleId", "A1B2C"}, {"Email", "named@example.com"},
                                                {"Password", "secret1"}, {"Username", "takenuser"}})
@@ -134,7 +137,7 @@ TEST_F(ServerTest, RegistrationRejectsBadInput) {
               "AccountNotFound");
 }
 
-TEST_F(ServerTest, DisplayNamesCountCodePointsAndStayUnique) {
+TEST_P(ServiceTest, DisplayNamesCountCodePointsAndStayUnique) {
     Player me = NewPlayer("me@example.com");
     Player other = NewPlayer("other@example.com", "Other");
     const struct {
@@ -172,7 +175,7 @@ TEST_F(ServerTest, DisplayNamesCountCodePointsAndStayUnique) {
     EXPECT_TRUE(missing.body.at("errorDetails").contains("DisplayName"));
 }
 
-TEST_F(ServerTest, UserDataIsAdditiveAndVersioned) {
+TEST_P(ServiceTest, UserDataIsAdditiveAndVersioned) {
     Player me = NewPlayer("data@example.com");
     auto update = [&](const json& body) { return Post("UpdateUserData", body, me.ticket); };
     EXPECT_EQ(update(json{{"Data", {{"a", "1"}, {"b", "2"}}}}).Data().at("DataVersion"), 1);
@@ -212,7 +215,7 @@ TEST_F(ServerTest, UserDataIsAdditiveAndVersioned) {
     EXPECT_EQ(update(json{{"Data", {{"c", "4"}}}}).Data().at("DataVersion"), version + 1);
 }
 
-TEST_F(ServerTest, StatisticsComeOnlyFromTheAllowedList) {
+TEST_P(ServiceTest, StatisticsComeOnlyFromTheAllowedList) {
     Player me = NewPlayer("stats@example.com", "Statto");
     auto post = [&](const json& statistics) { return Post("UpdatePlayerStatistics", json{{"Statistics", statistics}}, me.ticket); };
     ASSERT_EQ(post(json{{{"StatisticName", "rating_classic"}, {"Value", 5}}}).status, 200);
@@ -247,7 +250,7 @@ TEST_F(ServerTest, StatisticsComeOnlyFromTheAllowedList) {
     EXPECT_EQ(post(json{{{"StatisticName", "rating_classic"}, {"Value", -2147483648LL}}}).status, 200);
 }
 
-TEST_F(ServerTest, LeaderboardOrdersByValueThenEarlierUpdateThenId) {
+TEST_P(ServiceTest, LeaderboardOrdersByValueThenEarlierUpdateThenId) {
     Player a = NewPlayer("a@example.com", "Alpha");
     Player b = NewPlayer("b@example.com", "Bravo");
     Player c = NewPlayer("c@example.com", "Charlie");
@@ -313,7 +316,7 @@ TEST_F(ServerTest, LeaderboardOrdersByValueThenEarlierUpdateThenId) {
               5u);
 }
 
-TEST_F(ServerTest, ProfilesShowWhatIsAskedAndOnlyOwnAccountTimes) {
+TEST_P(ServiceTest, ProfilesShowWhatIsAskedAndOnlyOwnAccountTimes) {
     Player me = NewPlayer("profile@example.com", "Profiled");
     Player other = NewPlayer("other@example.com", "Neighbour");
     Reply own = Post("GetPlayerProfile",
@@ -347,7 +350,7 @@ TEST_F(ServerTest, ProfilesShowWhatIsAskedAndOnlyOwnAccountTimes) {
     EXPECT_EQ(Post("GetPlayerProfile", json{{"PlayFabId", 12}}, me.ticket).Error(), "InvalidParams");
 }
 
-TEST_F(ServerTest, TicketsAreCheckedAndRunOutAfterADay) {
+TEST_P(ServiceTest, TicketsAreCheckedAndRunOutAfterADay) {
     Player me = NewPlayer("ticket@example.com");
     const json body = {{"StatisticName", "rating_classic"}, {"StartPosition", 0}};
     Reply missing = Post("GetLeaderboard", body);
@@ -378,7 +381,7 @@ TEST_F(ServerTest, TicketsAreCheckedAndRunOutAfterADay) {
     EXPECT_EQ(Post("GetLeaderboard", body, login.Data().at("SessionTicket").get<std::string>()).status, 200);
 }
 
-TEST_F(ServerTest, MalformedRequestsGetAClearEnvelope) {
+TEST_P(ServiceTest, MalformedRequestsGetAClearEnvelope) {
     Player me = NewPlayer("envelope@example.com");
     const struct {
         const char* what;
@@ -427,7 +430,7 @@ TEST_F(ServerTest, MalformedRequestsGetAClearEnvelope) {
     EXPECT_EQ(json::parse(health->body).value("status", ""), "ok");
 }
 
-TEST_F(ServerTest, SqlMetacharactersAreJustText) {
+TEST_P(ServiceTest, SqlMetacharactersAreJustText) {
     const std::string email = "o'brien+x--@example.com";
     Reply reg = Register(email, "pass'; DROP TABLE players; --");
     ASSERT_EQ(reg.status, 200) << reg.raw;
@@ -452,7 +455,7 @@ TEST_F(ServerTest, SqlMetacharactersAreJustText) {
     EXPECT_EQ(login.status, 200) << login.raw;
 }
 
-TEST_F(ServerTest, EventsAreStoredWithAnId) {
+TEST_P(ServiceTest, EventsAreStoredWithAnId) {
     Player me = NewPlayer("events@example.com");
     Reply ok = Post("WritePlayerEvent", json{{"EventName", "tournament_won"}, {"Body", {{"round", 5}}}}, me.ticket);
     ASSERT_EQ(ok.status, 200) << ok.raw;
@@ -462,7 +465,7 @@ TEST_F(ServerTest, EventsAreStoredWithAnId) {
     EXPECT_EQ(Post("WritePlayerEvent", json{{"EventName", std::string(65, 'e')}}, me.ticket).ErrorCode(), 1216);
 }
 
-TEST_F(ServerTest, ConcurrentPostsAllLand) {
+TEST_P(ServiceTest, ConcurrentPostsAllLand) {
     std::vector<Player> players;
     for (int i = 0; i < 8; ++i) players.push_back(NewPlayer("conc" + std::to_string(i) + "@example.com"));
     std::vector<std::thread> threads;
@@ -486,7 +489,7 @@ TEST_F(ServerTest, ConcurrentPostsAllLand) {
     EXPECT_EQ(rows[7].at("StatValue"), 400);
 }
 
-TEST_F(ServerTest, DataSurvivesARestart) {
+TEST_P(ServiceTest, DataSurvivesARestart) {
     Player me = NewPlayer("restart@example.com", "Stayer");
     ASSERT_EQ(Post("UpdatePlayerStatistics", json{{"Statistics", {{{"StatisticName", "rating_classic"}, {"Value", 42}}}}}, me.ticket).status,
               200);
@@ -496,15 +499,16 @@ TEST_F(ServerTest, DataSurvivesARestart) {
         << "tickets and scores are in the database, not in memory";
 }
 
-class RateLimitTest : public ServerTest {
+class RateLimitTest : public OnEachStore<> {
     void Configure(ServerOptions& o) override {
         o.loginBurst = o.loginPerMinute = 3;
         o.registerBurst = o.registerPerMinute = 2;
         o.trustedProxies = {"127.0.0.1"};
     }
 };
+TL_ON_EACH_STORE(RateLimitTest);
 
-TEST_F(RateLimitTest, LoginsAndRegistrationsAreLimitedPerAddress) {
+TEST_P(RateLimitTest, LoginsAndRegistrationsAreLimitedPerAddress) {
     auto registerFrom = [&](const std::string& address, const std::string& email) {
         return Post("RegisterPlayFabUser",
                     json{{"TitleId", "A1B2C"}, {"Email", email}, {"Password", "secret1"}, {"RequireBothUsernameAndEmail", false}},
@@ -534,26 +538,28 @@ TEST_F(RateLimitTest, LoginsAndRegistrationsAreLimitedPerAddress) {
     EXPECT_EQ(login("198.51.100.7").status, 429);
 }
 
-class NoClientStatisticsTest : public ServerTest {
+class NoClientStatisticsTest : public OnEachStore<> {
     void Configure(ServerOptions& o) override { o.clientMayPostStatistics = false; }
 };
+TL_ON_EACH_STORE(NoClientStatisticsTest);
 
-TEST_F(NoClientStatisticsTest, PostingIsRefused) {
+TEST_P(NoClientStatisticsTest, PostingIsRefused) {
     Player me = NewPlayer("nostats@example.com");
     Reply reply = Post("UpdatePlayerStatistics", json{{"Statistics", {{{"StatisticName", "rating_classic"}, {"Value", 1}}}}}, me.ticket);
     EXPECT_EQ(reply.Error(), "APINotEnabledForGameClientAccess");
     EXPECT_EQ(reply.ErrorCode(), 1082);
 }
 
-class LocationTest : public ServerTest {
+class LocationTest : public OnEachStore<> {
     void Configure(ServerOptions& o) override {
         o.defaultCountry = "de";
         o.trustedProxies = {"127.0.0.0/8"};
         o.geoipPath = "/usr/share/GeoIP/GeoIP.dat";
     }
 };
+TL_ON_EACH_STORE(LocationTest);
 
-TEST_F(LocationTest, LoopbackGetsTheDefaultCountryAndProxiedAddressesTheirOwn) {
+TEST_P(LocationTest, LoopbackGetsTheDefaultCountryAndProxiedAddressesTheirOwn) {
     Player local = NewPlayer("local@example.com");
     Reply profile = Post("GetPlayerProfile", json{{"ProfileConstraints", {{"ShowLocations", true}}}}, local.ticket);
     ASSERT_EQ(profile.status, 200) << profile.raw;
@@ -572,6 +578,61 @@ TEST_F(LocationTest, LoopbackGetsTheDefaultCountryAndProxiedAddressesTheirOwn) {
     ASSERT_EQ(remote.Data().at("PlayerProfile").at("Locations").size(), 1u);
     EXPECT_EQ(remote.Data().at("PlayerProfile").at("Locations")[0].at("CountryCode"), "US");
     EXPECT_EQ(remote.Data().at("PlayerProfile").at("Locations")[0].at("ContinentCode"), "NA");
+}
+
+// Two servers on one PostgreSQL database, as several processes on several
+// machines would be: a client may reach either with the same ticket, sees one
+// leaderboard, and gains nothing by spreading its attempts over them.
+TEST(SharedDatabaseTest, TwoServersShareSessionsLeaderboardsAndLimits) {
+    SetLogQuiet(true);
+    auto url = FreshPostgresDatabase();
+    ASSERT_TRUE(url) << url.Error().message;
+    ServerOptions options;
+    options.dbPath = *url;
+    options.titleId = "A1B2C";
+    options.durableWrites = false;
+    options.passwordOpsLimit = 1;
+    options.passwordMemLimit = 8192;
+    options.loginBurst = options.loginPerMinute = 4;
+    auto clock = std::make_shared<ManualClock>();
+    options.clock = clock;
+    std::unique_ptr<Server> servers[2];
+    for (auto& server : servers) {
+        auto started = Server::Start(options);
+        ASSERT_TRUE(started) << started.Error().message;
+        server = std::move(*started);
+    }
+    auto post = [&](int to, const std::string& operation, const json& body, const std::string& ticket = "") {
+        httplib::Client client("127.0.0.1", servers[to]->Port());
+        httplib::Headers headers;
+        if (!ticket.empty()) headers.emplace("X-Authorization", ticket);
+        auto result = client.Post(("/Client/" + operation).c_str(), headers, body.dump(), "application/json");
+        return result ? std::make_pair(result->status, json::parse(result->body, nullptr, false))
+                      : std::make_pair(0, json());
+    };
+    auto registered = post(0, "RegisterPlayFabUser",
+                           json{{"TitleId", "A1B2C"}, {"Email", "ada@example.com"}, {"Password", "secret1"},
+                                {"RequireBothUsernameAndEmail", false}});
+    ASSERT_EQ(registered.first, 200) << registered.second.dump();
+    const std::string ticket = registered.second["data"]["SessionTicket"];
+    auto posted = post(1, "UpdatePlayerStatistics",
+                       json{{"Statistics", {{{"StatisticName", "rating_classic"}, {"Value", 77}}}}}, ticket);
+    EXPECT_EQ(posted.first, 200) << "a ticket from one server is good on the other";
+    auto board = post(0, "GetLeaderboard", json{{"StatisticName", "rating_classic"}, {"StartPosition", 0}}, ticket);
+    ASSERT_EQ(board.first, 200);
+    ASSERT_EQ(board.second["data"]["Leaderboard"].size(), 1u);
+    EXPECT_EQ(board.second["data"]["Leaderboard"][0]["StatValue"], 77);
+
+    // Four logins a minute from one address, wherever they land.
+    int served = 0, refused = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto login = post(i % 2, "LoginWithEmailAddress",
+                          json{{"TitleId", "A1B2C"}, {"Email", "ada@example.com"}, {"Password", "secret1"}});
+        (login.first == 200 ? served : refused) += 1;
+    }
+    EXPECT_EQ(served, 4);
+    EXPECT_EQ(refused, 4);
+    for (auto& server : servers) server->Stop();
 }
 
 // Several processes on one port, the kernel spreading the connections.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -306,6 +307,70 @@ TEST_P(StorageTest, ADatabaseOfANewerServerIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, StorageTest, ::testing::ValuesIn(AllStores), StoreName);
 
+// The limits one process keeps in memory (beside SQLite) and the ones several
+// processes share in PostgreSQL follow the same rules; the shared ones are
+// asked through two stores in turn, as two servers would.
+class LimitTest : public ::testing::TestWithParam<Store> {
+protected:
+    std::vector<std::unique_ptr<Storage>> stores;
+    std::vector<std::shared_ptr<LimitState>> limits;
+
+    void SetUp() override {
+        if (GetParam() == Store::Sqlite) {
+            limits = {std::make_shared<MemoryLimitState>()};
+            return;
+        }
+        auto url = FreshPostgresDatabase();
+        ASSERT_TRUE(url) << url.Error().message;
+        for (int i = 0; i < 2; ++i) {
+            auto opened = OpenStore(Store::Postgres, *url);
+            ASSERT_TRUE(opened) << opened.Error().message;
+            limits.push_back((*opened)->SharedLimits());
+            ASSERT_TRUE(limits.back());
+            stores.push_back(std::move(*opened));
+        }
+    }
+    LimitState& Server(int i) { return *limits[static_cast<size_t>(i) % limits.size()]; }
+};
+
+TEST_P(LimitTest, BucketsRefillAndFailuresAreCountedAcrossServers) {
+    const int64_t t0 = 1'700'000'000'000;
+    struct Take {
+        int64_t atMs;
+        double cost;
+        int wait;  // 0: granted
+    };
+    // Burst 3, one a second.
+    const Take takes[] = {
+        {0, 1, 0},      {0, 1, 0},      {10, 1, 0},     {20, 1, 1},       {520, 1, 1},      {1020, 1, 0},
+        {1030, 1, 1},   {1030, 5, 3},  // more than the burst: refused, waiting for a full bucket
+        {60'000, 1, 0},                // a minute later the bucket is full, no fuller
+        {60'000, 1, 0}, {60'000, 1, 0}, {60'000, 1, 1}, {61'000, 0.5, 0}, {61'000, 0.5, 0}, {61'000, 0.5, 1},
+    };
+    int i = 0;
+    for (const auto& take : takes) {
+        EXPECT_EQ(Server(i).Take("read:203.0.113.9", 3, 60, take.cost, t0 + take.atMs), take.wait)
+            << "take " << i << " at " << take.atMs << " ms";
+        ++i;
+    }
+    EXPECT_EQ(Server(0).Take("read:203.0.113.10", 3, 60, 1, t0), 0) << "each key has its own bucket";
+
+    const int64_t forget = 15 * 60'000;
+    for (int n = 0; n < 3; ++n)
+        Server(n).AddFailure("login:7", t0 + n * 1000, forget);
+    LimitState::Failures failures = Server(1).FailuresOf("login:7", t0 + 2500, forget);
+    EXPECT_EQ(failures.count, 3);
+    EXPECT_EQ(failures.lastMs, t0 + 2000);
+    EXPECT_EQ(Server(0).FailuresOf("login:7", t0 + 2000 + forget, forget).count, 0) << "a quiet spell forgets them";
+    Server(0).AddFailure("login:7", t0 + 2000 + forget, forget);
+    EXPECT_EQ(Server(1).FailuresOf("login:7", t0 + 2000 + forget, forget).count, 1) << "and counting starts again";
+    Server(1).ClearFailures("login:7");
+    EXPECT_EQ(Server(0).FailuresOf("login:7", t0 + 3000 + forget, forget).count, 0);
+    EXPECT_EQ(Server(0).FailuresOf("login:8", t0, forget).count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, LimitTest, ::testing::ValuesIn(AllStores), StoreName);
+
 // The database ending every connection (a restart, a fail-over): the next
 // operations open new ones, and nothing is lost or written twice.
 TEST(PostgresConnections, ConnectionsTheDatabaseDroppedAreOpenedAgain) {
@@ -336,6 +401,29 @@ TEST(PostgresConnections, ConnectionsTheDatabaseDroppedAreOpenedAgain) {
     auto board = store.GetLeaderboard("rating_classic", 0, 10);
     ASSERT_TRUE(board && board->size() == 1u);
     EXPECT_EQ((*board)[0].value, 12);
+}
+
+// Servers started together on a new database: one migrates, the others wait for it.
+TEST(PostgresConnections, ServersStartingTogetherMigrateOnce) {
+    auto url = FreshPostgresDatabase();
+    ASSERT_TRUE(url) << url.Error().message;
+    std::vector<std::thread> starts;
+    std::vector<std::string> failures(6);
+    for (size_t i = 0; i < failures.size(); ++i)
+        starts.emplace_back([&, i] {
+            auto opened = PostgresStorage::Open(*url, false, 1);
+            if (!opened)
+                failures[i] = opened.Error().message;
+        });
+    for (auto& start : starts)
+        start.join();
+    for (const auto& failure : failures)
+        EXPECT_EQ(failure, "");
+    auto raw = RawDatabase::Open(Store::Postgres, *url);
+    ASSERT_TRUE(raw) << raw.Error().message;
+    auto versions = raw->Number("SELECT count(*) FROM schema_version");
+    ASSERT_TRUE(versions) << versions.Error().message;
+    EXPECT_EQ(*versions, PostgresStorage::SchemaVersion());
 }
 
 TEST(PostgresConnections, AnUnreachableDatabaseIsAnErrorWithoutItsPassword) {

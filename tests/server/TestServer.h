@@ -32,9 +32,12 @@ struct Reply {
 };
 
 // A touchline-server on 127.0.0.1 and a free port, with its own database,
-// a hand-driven clock and passwords hashed at the lowest cost.
+// a hand-driven clock and passwords hashed at the lowest cost. Its store is
+// SQLite unless the suite runs on each store (OnEachStore).
 class ServerTest : public ::testing::Test {
 protected:
+    virtual Store UsedStore() const { return Store::Sqlite; }
+
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
     ServerOptions options;
     std::unique_ptr<Server> server;
@@ -44,7 +47,9 @@ protected:
         SetLogQuiet(true);
         dir = MakeTempDir();
         ASSERT_FALSE(dir.empty());
-        options.dbPath = dir + "/server.db";
+        auto database = FreshDatabase(UsedStore(), dir);
+        ASSERT_TRUE(database) << database.Error().message;
+        options.dbPath = *database;
         options.titleId = "A1B2C";
         options.clock = clock;
         options.passwordOpsLimit = 1;   // Argon2id's minimum: tests need speed, not strength
@@ -67,6 +72,16 @@ protected:
     }
 
     virtual void Configure(ServerOptions&) {}
+
+    // The server's database, for what a test counts or sets up by hand.
+    int64_t CountRows(const std::string& sql) {
+        auto db = RawDatabase::Open(UsedStore(), options.dbPath);
+        EXPECT_TRUE(db) << db.Error().message;
+        if (!db) return -1;
+        auto count = db->Number(sql);
+        EXPECT_TRUE(count) << count.Error().message;
+        return count ? *count : -1;
+    }
 
     void StartServer() {
         auto started = Server::Start(options);
@@ -126,5 +141,16 @@ protected:
                     ticket);
     }
 };
+
+// A suite of ServerTest, or of a fixture made from it, that runs once on
+// each store: TEST_P(Suite, ...) and TL_ON_EACH_STORE(Suite).
+template <class Fixture = ServerTest>
+class OnEachStore : public Fixture, public ::testing::WithParamInterface<Store> {
+protected:
+    Store UsedStore() const override { return this->GetParam(); }
+};
+
+#define TL_ON_EACH_STORE(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::ValuesIn(AllStores), StoreName)
 
 } // namespace tl::server::test

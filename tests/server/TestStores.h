@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ inline const Store AllStores[] = {Store::Sqlite, Store::Postgres};
 inline std::string StoreName(const ::testing::TestParamInfo<Store>& info) {
     return info.param == Store::Sqlite ? "Sqlite" : "Postgres";
 }
+inline void PrintTo(Store store, std::ostream* os) { *os << (store == Store::Sqlite ? "Sqlite" : "Postgres"); }
 
 inline std::string MakeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "touchline-server-test-XXXXXX").string();
