@@ -26,8 +26,8 @@ def pattern_body(pattern, p, s, trim=None):
     elif pattern == "halves":
         out.append('<rect x="200" y="0" width="200" height="300" fill="%s"/>' % s)
     elif pattern == "diagonal":
-        # Split from the right shoulder down to the left hip, the primary above.
-        out.append('<polygon points="430,0 430,300 50,300" fill="%s"/>' % s)
+        # Split from the wearer's right shoulder down to his left hip, the primary above.
+        out.append('<polygon points="0,0 140,0 380,300 0,300" fill="%s"/>' % s)
     elif pattern == "quarters":
         out.append('<rect x="200" y="0" width="200" height="140" fill="%s"/>' % s)
         out.append('<rect x="0" y="140" width="200" height="160" fill="%s"/>' % s)
@@ -60,13 +60,21 @@ def shirt(uid, pattern, primary, secondary, sleeves, accents=None, outline="#0B1
         darken(primary, 0.35) if contrast("#FFFFFF", primary) < 2 else lighten(primary, 0.6))
     if pattern == "sleeves" and sleeves == primary:
         sleeves = secondary
+    # Halves: each sleeve in the colour of its half, unless the sleeves have a colour of their own
+    # (the diagonal's secondary half holds the left sleeve as you look at the shirt).
+    right = sleeves
+    if sleeves == primary and pattern == "halves":
+        right = secondary
+    elif sleeves == primary and pattern == "diagonal":
+        sleeves = secondary
     cuff = trim if contrast(trim, sleeves) > 1.3 else primary
+    cuff_r = trim if contrast(trim, right) > 1.3 else primary
     return (
         '<clipPath id="sc%s"><path d="%s"/></clipPath>' % (uid, SHIRT) +
         '<g clip-path="url(#sc%s)">%s' % (uid, body) +
-        '<path d="%s" fill="%s"/><path d="%s" fill="%s"/>' % (SLEEVE_L, sleeves, SLEEVE_R, sleeves) +
+        '<path d="%s" fill="%s"/><path d="%s" fill="%s"/>' % (SLEEVE_L, sleeves, SLEEVE_R, right) +
         '<path d="M0,118 L48,162 L60,151 L11,107 Z" fill="%s"/>' % cuff +
-        '<path d="M400,118 L352,162 L340,151 L389,107 Z" fill="%s"/>' % cuff +
+        '<path d="M400,118 L352,162 L340,151 L389,107 Z" fill="%s"/>' % cuff_r +
         '<rect x="0" y="0" width="400" height="300" fill="url(#shade)"/>'
         '</g>'
         '<path d="%s" fill="none" stroke="%s" stroke-width="12" stroke-linecap="round"/>' % (COLLAR, trim) +
