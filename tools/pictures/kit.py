@@ -31,12 +31,16 @@ def pattern_body(pattern, p, s, trim=None):
     elif pattern == "quarters":
         out.append('<rect x="200" y="0" width="200" height="140" fill="%s"/>' % s)
         out.append('<rect x="0" y="140" width="200" height="160" fill="%s"/>' % s)
-    elif pattern == "sash":
+    elif pattern in ("sash", "leftsash"):
+        # A sash from the wearer's right shoulder (on the left as you look at the shirt), or
+        # from his left one.
         cols = trim or [s]
         w = 60.0 / len(cols) if len(cols) == 1 else 30.0
+        m = (lambda x: x) if pattern == "sash" else (lambda x: 400 - x)
         for i, c in enumerate(cols):
             x = 80 + i * w
-            out.append('<polygon points="%.1f,30 %.1f,30 %.1f,300 %.1f,300" fill="%s"/>' % (x, x + w, x + w + 190, x + 190, c))
+            out.append('<polygon points="%.1f,30 %.1f,30 %.1f,300 %.1f,300" fill="%s"/>'
+                       % (m(x), m(x + w), m(x + w + 190), m(x + 190), c))
     elif pattern == "band":
         cols = trim or [s]
         h = 54.0 if len(cols) == 1 else 18.0

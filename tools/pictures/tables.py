@@ -4,8 +4,8 @@ import os
 import re
 import sys
 
-PATTERNS = {"plain", "stripes", "hoops", "halves", "diagonal", "quarters", "sash", "band", "pinstripes",
-            "chevron", "sleeves", "centre"}
+PATTERNS = {"plain", "stripes", "hoops", "halves", "diagonal", "quarters", "sash", "leftsash", "band",
+            "pinstripes", "chevron", "sleeves", "centre"}
 KIT_COUNT = 25
 COLOUR = re.compile(r"^#[0-9A-Fa-f]{6}$")
 
