@@ -635,6 +635,33 @@ TEST(SharedDatabaseTest, TwoServersShareSessionsLeaderboardsAndLimits) {
     for (auto& server : servers) server->Stop();
 }
 
+// The PostgreSQL database going away under a running server (here: dropped,
+// its connections ended): requests get the service's 503 envelope, the
+// health check says so, and nothing crashes.
+class PostgresOutageTest : public OnEachStore<> {};
+INSTANTIATE_TEST_SUITE_P(Stores, PostgresOutageTest, ::testing::Values(Store::Postgres), StoreName);
+
+TEST_P(PostgresOutageTest, ALostDatabaseIsAnswered503) {
+    Player player = NewPlayer("ada@example.com", "Ada");
+    const std::string url = options.dbPath;
+    const size_t slash = url.rfind('/');
+    auto admin = PgConnection::Open(url.substr(0, slash) + "/postgres", false);
+    ASSERT_TRUE(admin) << admin.Error().message;
+    PgResult dropped = (*admin)->Exec("DROP DATABASE \"" + url.substr(slash + 1) + "\" WITH (FORCE)");
+    ASSERT_TRUE(dropped.Ok()) << dropped.Message();
+
+    Reply board = Leaderboard(player.ticket, "rating_classic");
+    EXPECT_EQ(board.status, 503) << board.raw;
+    EXPECT_EQ(board.Error(), "ServiceUnavailable");
+    Reply registered = Register("bea@example.com");
+    EXPECT_EQ(registered.status, 503) << registered.raw;
+    httplib::Client client("127.0.0.1", server->Port());
+    auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503);
+    EXPECT_EQ(json::parse(health->body).value("problem", ""), "the database cannot be read");
+}
+
 // Several processes on one port, the kernel spreading the connections.
 TEST(ReusePortTest, TwoServersShareAPortOnlyWhenBothAskTo) {
     SetLogQuiet(true);
