@@ -43,10 +43,13 @@ class Bowl:
         return 256 + u * self.s, self.cy + v * self.ky - h * self.kh
 
     def at(self, t, d, h):
+        """The point at angle t, d metres out, at height h (a number, or a function of t)."""
         u, v = self.plan(t, d)
-        return self.xy(u, v, h)
+        return self.xy(u, v, h(t) if callable(h) else h)
 
     def curve(self, d, h, t0=0.0, t1=2 * math.pi, n=SAMPLES):
+        """Points of the offset curve d metres out at height h (a number, or a function of the
+        angle), from angle t0 to t1."""
         steps = max(2, int(n * (t1 - t0) / (2 * math.pi)))
         return [self.at(t0 + (t1 - t0) * i / steps, d, h) for i in range(steps + 1)]
 
@@ -134,32 +137,39 @@ def _track(bowl, blue):
     return "".join(out)
 
 
-def _wall(bowl, spans, facade, glow):
-    """The outside of the stands: the wall rising from the ground to the top, seen on the near
-    side; a facade lit in the home colour where the stadium has one."""
+def _wall(bowl, spans, top, facade, glow):
+    """The outside of the stands: the wall rising from the ground to the top (a function of the
+    angle), seen on the near side; a facade lit in the home colour where the stadium has one."""
     d = bowl.depth + 3
     out = []
     fill = "url(#facade)" if facade else "url(#wall)"
     for t0, t1 in spans:
-        out.append(_poly(bowl.curve(d, bowl.top, t0, t1) + bowl.curve(d, 0, t0, t1)[::-1], fill))
+        out.append(_poly(bowl.curve(d, top, t0, t1) + bowl.curve(d, 0, t0, t1)[::-1], fill))
     if facade:
         out.append('<g filter="url(#bl)" opacity="0.7">%s</g>' % _line(bowl.curve(d, 0), glow, 10))
         for i in range(48):
             t = 2 * math.pi * i / 48
             if math.sin(t) > 0.05:
-                out.append(_line([bowl.at(t, d, 0), bowl.at(t + 0.09, d, bowl.top)], "#FFFFFF", 1.2, 'stroke-opacity="0.45"'))
-                out.append(_line([bowl.at(t + 0.09, d, 0), bowl.at(t, d, bowl.top)], "#FFFFFF", 1.2, 'stroke-opacity="0.45"'))
+                out.append(_line([bowl.at(t, d, 0), bowl.at(t + 0.09, d, top)], "#FFFFFF", 1.2, 'stroke-opacity="0.45"'))
+                out.append(_line([bowl.at(t + 0.09, d, 0), bowl.at(t, d, top)], "#FFFFFF", 1.2, 'stroke-opacity="0.45"'))
     else:
         for i in range(64):
             t = 2 * math.pi * i / 64
             if math.sin(t) > 0.05:
-                out.append(_line([bowl.at(t, d, 1), bowl.at(t, d, bowl.top - 1)], "#000000", 1.4, 'stroke-opacity="0.25"'))
-    out.append(_ring(bowl, d - 3, bowl.top, d, bowl.top, "#5B6478", spans))
+                out.append(_line([bowl.at(t, d, 1), bowl.at(t, d, top(t) - 1)], "#000000", 1.4, 'stroke-opacity="0.25"'))
+    out.append(_ring(bowl, d - 3, top, d, top, "#5B6478", spans))
     return "".join(out)
 
 
-def _tiers(bowl, homes, spans, upper_spans, rnd):
+def _tiers(bowl, homes, spans, upper_spans, low_spans, rnd):
+    """The tiers of seats; where the upper tiers stop (low_spans), the first tier runs on, low,
+    to the back of the stand."""
     out = []
+    for (p, s), sp in _home_spans(homes, low_spans):
+        colour = _seats(p, s, 0)[0]
+        out.append(_ring(bowl, TIER_DEPTH - 1, TIER_RISE - 1, bowl.depth, TIER_RISE + 4, colour, sp))
+        for t0, t1 in sp:
+            out.append(_line(bowl.curve(bowl.depth * 0.7, TIER_RISE + 2.5, t0, t1), darken(colour, 0.35), 0.9))
     for k in range(bowl.tiers):
         d0, d1 = k * TIER_DEPTH, (k + 1) * TIER_DEPTH
         h0, h1 = k * (TIER_RISE + 3), k * (TIER_RISE + 3) + TIER_RISE
@@ -195,7 +205,8 @@ def _tiers(bowl, homes, spans, upper_spans, rnd):
     return "".join(out)
 
 
-def _roof(bowl, art, gap):
+def _roof(bowl, art, gap, roof_at):
+    """The roof, at a height that is a function of the angle (roof_at), over the stands."""
     roof, h = art["roof"], bowl.roof_h
     d_in, d_out = bowl.depth * 0.5, bowl.depth + 4
     out = []
@@ -210,16 +221,16 @@ def _roof(bowl, art, gap):
         out.append(_poly(bowl.curve(-bowl.b * 0.45, h + 3), "#FFFFFF", 'opacity="0.25"'))
         return "".join(out)
     # Translucent, as the membranes of most roofs are, so the tiers show through.
-    out.append(_ring(bowl, d_in, h, d_out, h, "url(#roof)", spans, 'opacity="0.55"'))
+    out.append(_ring(bowl, d_in, roof_at, d_out, roof_at, "url(#roof)", spans, 'opacity="0.55"'))
     for t0, t1 in spans:
         n = max(2, int((t1 - t0) / (2 * math.pi) * 36))
         for i in range(n + 1):
             t = t0 + (t1 - t0) * i / n
-            out.append(_line([bowl.at(t, d_in, h), bowl.at(t, d_out, h)], "#E8EDF4", 1.3, 'stroke-opacity="0.8"'))
-        out.append(_line(bowl.curve(d_in, h, t0, t1), "#F4F7FB", 2.0))
+            out.append(_line([bowl.at(t, d_in, roof_at), bowl.at(t, d_out, roof_at)], "#E8EDF4", 1.3, 'stroke-opacity="0.8"'))
+        out.append(_line(bowl.curve(d_in, roof_at, t0, t1), "#F4F7FB", 2.0))
         # Floodlights along the roof's inner edge.
         for i in range(n):
-            x, y = bowl.at(t0 + (t1 - t0) * (i + 0.5) / n, d_in, h)
+            x, y = bowl.at(t0 + (t1 - t0) * (i + 0.5) / n, d_in, roof_at)
             out.append('<circle cx="%.1f" cy="%.1f" r="2.2" fill="#FFFBE0"/>' % (x, y))
     if roof == "retractable":
         # Two panels slid in from the ends over the opening, the middle open.
@@ -384,6 +395,15 @@ def stadium(row):
     gap = (math.pi - 0.2, math.pi + 0.2) if "gate" in feats else None
     spans = _spans(None)
     upper = _spans(gap)
+    low = []
+    if "lopsided" in feats:
+        # Tall stands along the far side and the right end only.
+        upper, low = [(5 * math.pi / 4, 9 * math.pi / 4)], [(math.pi / 4, 5 * math.pi / 4)]
+
+    def top(t):
+        """The height of the stands' back at angle t: low where only the first tier runs."""
+        t = t % (2 * math.pi)
+        return TIER_RISE + 5 if any(t0 <= t <= t1 for t0, t1 in low) else bowl.top
     if art["bowl"] == "horseshoe":
         spans = upper = [(-math.pi / 2 + 0.55, 3 * math.pi / 2 - 0.55)]
     p = homes[0][0]
@@ -422,18 +442,18 @@ def stadium(row):
         body.append(_towers(bowl, False))
     # The bowl: its wall, the ground inside, the pitch, the stands and the roof.
     body.append(_poly(bowl.curve(bowl.depth + 3, 0), "#1E2536"))
-    body.append(_wall(bowl, _spans(None), "facade" in feats, p))
-    body.append(_poly(bowl.curve(bowl.depth + 3, bowl.top), "#2F3748"))
+    body.append(_wall(bowl, _spans(None), top, "facade" in feats, p))
+    body.append(_poly(bowl.curve(bowl.depth + 3, top), "#2F3748"))
     body.append(_poly(bowl.curve(0, 0), "#24703A"))
     if art["track"] == "yes":
         body.append(_track(bowl, "bluetrack" in feats))
     body.append(_pitch(bowl, rnd))
     if art["bowl"] == "horseshoe":
         body.append(_block(bowl))
-    body.append(_tiers(bowl, homes, spans, upper, rnd))
+    body.append(_tiers(bowl, homes, spans, upper, low, rnd))
     if "gate" in feats:
         body.append(_gate(bowl))
-    body.append(_roof(bowl, art, gap))
+    body.append(_roof(bowl, art, gap, lambda t: top(t) + 6))
     # In front of the bowl.
     if "towers" in feats:
         body.append(_towers(bowl, True))

@@ -156,7 +156,7 @@ STADIUM_ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stadium_
 BOWLS = {"oval", "rectangular", "horseshoe"}
 ROOFS = {"open", "partial", "full", "retractable"}
 COVERS = {"all", "main"}   # what a partial roof covers: every stand, or the main stand only
-FEATURES = {"arch", "towers", "pylons", "tower", "gate", "bluetrack", "facade"}
+FEATURES = {"arch", "towers", "pylons", "tower", "gate", "bluetrack", "facade", "lopsided"}
 
 
 def _one_of(row, col, allowed):
