@@ -42,7 +42,7 @@ slow_closed=$(cat "$work/slow.out")
 echo "touchline-server: UpdatePlayerStatistics..."
 read -r st_rps st_p99 st_err < <(wrk_run "$root/bench/server/statistics.lua" "$port" /Client/UpdatePlayerStatistics)
 echo "touchline-server: LoginWithEmailAddress..."
-duration=5s read -r li_rps li_p99 li_err < <(wrk_run "$root/bench/server/login.lua" "$port" /Client/LoginWithEmailAddress)
+read -r li_rps li_p99 li_err < <(duration=5s wrk_run "$root/bench/server/login.lua" "$port" /Client/LoginWithEmailAddress)
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
 hash_rate=$("$bin/bench/touchline-server-benchtool" hash-rate 3)
 

@@ -27,6 +27,7 @@ has server etc/default/touchline-server
 grep " \./etc/default/touchline-server\$" "$work/server.txt" | grep -q "^-rw------- root/root" ||
   { echo "the options file, which may hold the database's password, is readable by others"; exit 1; }
 needs "$server" adduser
+needs "$server" libpq5
 dpkg-deb -I "$server" conffiles | grep -q /etc/default/touchline-server || { echo "the options file is no conffile"; exit 1; }
 dpkg-deb -I "$server" postinst | grep -q "adduser --system" || { echo "no user for the service"; exit 1; }
 if grep -q "touchline-server" "$work/game.txt"; then echo "the game package holds the server"; exit 1; fi

@@ -184,7 +184,14 @@ protected:
         auto fresh = FreshPostgresDatabase();
         ASSERT_TRUE(fresh) << fresh.Error().message;
         database = *fresh;
-        for (int i = 0; i < 3; ++i) AddServer();
+        // All three at once, as a fleet starts: one makes the fresh database's
+        // tables while the others wait for it.
+        for (int i = 0; i < 3; ++i) servers.push_back(NewServer());
+        std::vector<testing::AssertionResult> started(servers.size(), testing::AssertionSuccess());
+        std::vector<std::thread> starting;
+        for (size_t i = 0; i < servers.size(); ++i) starting.emplace_back([&, i] { started[i] = servers[i]->Start(); });
+        for (auto& thread : starting) thread.join();
+        for (const auto& result : started) ASSERT_TRUE(result);
     }
 
     void TearDown() override {
@@ -192,8 +199,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
+    std::unique_ptr<ServerProcess> NewServer() {
+        return std::make_unique<ServerProcess>(database, dir + "/server" + std::to_string(servers.size()) + ".log");
+    }
+
     void AddServer() {
-        servers.push_back(std::make_unique<ServerProcess>(database, dir + "/server" + std::to_string(servers.size()) + ".log"));
+        servers.push_back(NewServer());
         ASSERT_TRUE(servers.back()->Start());
     }
 };
