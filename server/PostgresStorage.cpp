@@ -491,12 +491,13 @@ std::shared_ptr<LimitState> PostgresStorage::SharedLimits() { return _limits; }
 Expected<void> PostgresStorage::RebuildRankCounts(PgConnection& db) {
     auto rebuilt = db.Run(R"sql(
         WITH RECURSIVE climb(name, shard, node) AS (
-            SELECT name, (player_id % 16)::integer, 2147483648 - value FROM statistics
+            SELECT name, (player_id % $1)::integer, 2147483648 - value FROM statistics
             UNION ALL
             SELECT name, shard, node + (node & -node) FROM climb WHERE node + (node & -node) <= 4294967296),
         cleared AS (DELETE FROM rank_counts)
         INSERT INTO rank_counts(name, node, shard, count)
-        SELECT name, node, shard, count(*) FROM climb GROUP BY name, node, shard)sql");
+        SELECT name, node, shard, count(*) FROM climb GROUP BY name, node, shard)sql",
+                          RankShards);
     if (!rebuilt.Ok())
         return Error{rebuilt.Message()};
     return {};
