@@ -210,8 +210,8 @@ PlayerRecord ReadPlayer(const PgResult& row) {
 }  // namespace
 
 // The connections of one process. An operation borrows one; when the
-// database went away it is opened again, and an operation that had not
-// reached the database yet (or only read) runs once more on the new one.
+// database went away it is opened again, and an operation it cut off runs
+// once more on the new one (a write only if it had not asked to commit yet).
 class PostgresStorage::Pool {
 public:
     Pool(std::string url, bool durable, int maxConnections)
@@ -271,7 +271,9 @@ private:
         StorageResult<void> result = work(db);
         if (!result) {
             if (db.Broken()) {
-                *again = kind == Kind::Read;  // a write's fate is unknown: say so rather than repeat it
+                // A transaction cut off before its COMMIT was undone by the database, so
+                // it may run again; only a COMMIT that got no answer has an unknown fate.
+                *again = true;
                 *trouble = true;
                 return MakeUnexpected(Unavailable("the database connection broke", db.LastError()));
             }
