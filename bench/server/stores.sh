@@ -51,7 +51,11 @@ measure() {
     server_pids+=($!)
   done
   wait_for_health "$port"
-  sleep 0.5 # all of them listening, so the kernel spreads the connections over every one
+  sleep 0.5
+  # All of them listening, or the kernel would spread the connections over fewer.
+  for ((i = 0; i < processes; i++)); do
+    kill -0 "${server_pids[i]}" 2>/dev/null || { echo "$name: server $i stopped:"; tail -n 5 "$work/server-$name-$i.log"; exit 1; }
+  done
   echo "$name: GetLeaderboard top 40..."
   read -r lb lb_p99 lb_err < <(TICKETS=$4 wrk_run "$root/bench/server/leaderboard.lua" "$port" /Client/GetLeaderboard)
   echo "$name: UpdatePlayerStatistics..."
@@ -74,7 +78,8 @@ read -r redis_st redis_st_p99 < <(redis_csv ZADD lb __rand_int__ player:__rand_i
 start_redis --appendonly yes --appendfsync always
 read -r aof_st aof_st_p99 < <(redis_csv ZADD lb __rand_int__ player:__rand_int__)
 
-printf '\n64 connections on loopback, %s cores, %s runs; p99 in ms\n' "$(nproc)" "$duration"
+printf '\n64 connections on loopback, %s cores, %s runs, load average %s; p99 in ms\n' "$(nproc)" "$duration" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-36s %12s %8s %14s %8s\n' "" "top 40/s" "p99" "updates/s" "p99"
 row() { printf '%-36s %12s %8s %14s %8s\n' "$@"; }
 row "SQLite, 1 process" "$sqlite_lb" "$sqlite_lb_p99" "$sqlite_st" "$sqlite_st_p99"
