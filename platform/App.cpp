@@ -185,11 +185,15 @@ void Render() {
         return;  // nothing changed: keep the last frame, spare the core
     s.drewLastFrame = true;
     s.lastFingerprint = fp;
+    // The window keeps the last frame: only what changed is drawn, unless
+    // something else (an expose, a resize) spoiled it.
+    bool whole = s.forceRedraw;
     s.forceRedraw = false;
     s.painter->Clear(WindowBackground);
     if (scene)
         s.painter->DrawTree(scene->Root());
     s.painter->DrawTree(SceneManager::PersistentRoot());
+    s.painter->Finish(!whole);
     SDL_RenderPresent(s.renderer);
     if (scene && s.firstFrameOf != scene) {
         // How long a scene takes to show everything it shows, pictures loaded.

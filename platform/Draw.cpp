@@ -73,6 +73,10 @@ struct Painter::Impl {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUse = 0;
+        // No pixel lets anything behind show through.
+        bool opaque = false;
+        // Never reused, unlike the texture's address: what a frame drew is told apart by it.
+        uint64_t id = 0;
         size_t Bytes() const { return size_t(w) * size_t(h) * 4; }
     };
     using Cache = std::unordered_map<std::string, Tex>;
@@ -83,18 +87,64 @@ struct Painter::Impl {
     size_t pictureBytes = 0, textBytes = 0;
     uint64_t frame = 0;
 
+    // The software renderer resamples a picture drawn at another size than
+    // its own on every draw (a full-screen background: 8 MB read, 2 MB
+    // written, each frame). It gets each piece of a texture resampled once to
+    // the size it shows at, then copied pixel for pixel, with the same pixels.
+    bool software = false;
+    struct Resampled {
+        SDL_Rect from{};
+        int w = 0, h = 0;
+        Uint32 format = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUse = 0;
+        uint64_t id = 0;
+        size_t Bytes() const { return size_t(w) * size_t(h) * 4; }
+    };
+    std::unordered_map<const SDL_Texture*, std::vector<Resampled>> resampled;
+    size_t resampledCount = 0, resampledBytes = 0;
+    uint64_t lastId = 0;
+
+    // What a frame draws, kept until it is done: the software renderer's
+    // window keeps its pixels between frames, so a frame needs to draw again
+    // only where it differs from the one before.
+    struct Op {
+        enum class Kind : uint8_t { Copy, CopyEx, Fill, Geometry } kind = Kind::Copy;
+        SDL_Texture* texture = nullptr;
+        uint64_t textureId = 0;
+        bool whole = true;  // all of the texture, else `from`
+        SDL_Rect from{};
+        SDL_Rect to{};    // a copy's output pixels
+        SDL_FRect fto{};  // a turned copy's or a fill's output rectangle
+        double angle = 0;
+        SDL_Color col{255, 255, 255, 255};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        SDL_Rect bounds{};  // every output pixel it can touch
+        uint64_t hash = 0;
+    };
+    std::vector<Op> ops, lastOps;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Color clearColor{0, 0, 0, 255}, lastClear{0, 0, 0, 0};
+    int lastW = 0, lastH = 0;
+    bool lastValid = false;
+
     explicit Impl(SDL_Renderer* r) : renderer(r) {
         if (!TTF_WasInit() && TTF_Init() != 0)
             Log::Error(std::string("Text: ") + TTF_GetError());
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                   (info.flags & SDL_RENDERER_TARGETTEXTURE);
     }
 
     ~Impl() { Drop(); }
 
     void Drop() {
         for (auto& [k, t] : pictures)
-            if (t.texture) SDL_DestroyTexture(t.texture);
+            Destroy(t.texture);
         for (auto& [k, t] : texts)
-            if (t.texture) SDL_DestroyTexture(t.texture);
+            Destroy(t.texture);
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
         pictures.clear();
@@ -103,11 +153,346 @@ struct Painter::Impl {
         pictureBytes = textBytes = 0;
     }
 
+    // A cached texture goes with its resampled pieces.
+    void Destroy(SDL_Texture* texture) {
+        if (!texture)
+            return;
+        if (auto it = resampled.find(texture); it != resampled.end()) {
+            for (auto& r : it->second) {
+                resampledBytes -= r.Bytes();
+                SDL_DestroyTexture(r.texture);
+            }
+            resampledCount -= it->second.size();
+            resampled.erase(it);
+        }
+        SDL_DestroyTexture(texture);
+    }
+
+    // `from` of `source` resampled to w x h, as the renderer would resample it
+    // itself (blend off, no tint, its own scale mode, into the pixel format it
+    // would use: the source's, or another for a turned copy), kept while it is drawn.
+    const Resampled* ResampledPiece(SDL_Texture* source, const SDL_Rect& from, int w, int h, Uint32 format = 0) {
+        if (!format && SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0)
+            return nullptr;
+        auto& pieces = resampled[source];
+        Resampled* sameFrom = nullptr;
+        size_t sameFromCount = 0;
+        for (auto& r : pieces) {
+            if (r.from.x == from.x && r.from.y == from.y && r.from.w == from.w && r.from.h == from.h && r.format == format) {
+                if (r.w == w && r.h == h) {
+                    r.lastUse = frame;
+                    return &r;
+                }
+                ++sameFromCount;
+                if (!sameFrom || r.lastUse < sameFrom->lastUse)
+                    sameFrom = &r;
+            }
+        }
+        // A piece whose size changes every frame (a pulse, a pop) keeps a few sizes, not one a frame.
+        if (sameFromCount >= Painter::MaxSizesPerPiece && sameFrom->lastUse < frame) {
+            resampledBytes -= sameFrom->Bytes();
+            SDL_DestroyTexture(sameFrom->texture);
+            --resampledCount;
+            pieces.erase(pieces.begin() + (sameFrom - pieces.data()));
+        }
+        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t)
+            return nullptr;
+        SDL_Texture* before = SDL_GetRenderTarget(renderer);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(source, &mode);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        bool ok = SDL_SetRenderTarget(renderer, t) == 0 && SDL_RenderCopy(renderer, source, &from, nullptr) == 0;
+        SDL_SetRenderTarget(renderer, before);
+        SDL_SetTextureBlendMode(source, mode);
+        if (!ok) {
+            SDL_DestroyTexture(t);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        Resampled piece{from, w, h, format, t, frame, ++lastId};
+        MakeRoomForPiece(piece.Bytes());
+        auto& list = resampled[source];  // MakeRoomForPiece may have rehashed the map
+        list.push_back(piece);
+        ++resampledCount;
+        resampledBytes += piece.Bytes();
+        return &list.back();
+    }
+
+    void MakeRoomForPiece(size_t incoming) {
+        auto full = [&] {
+            return resampledCount + 1 > Painter::MaxResampled || resampledBytes + incoming > Painter::MaxResampledBytes;
+        };
+        if (!full())
+            return;
+        struct Old {
+            uint64_t lastUse;
+            const SDL_Texture* source;
+            SDL_Texture* texture;
+        };
+        std::vector<Old> old;
+        for (auto& [source, pieces] : resampled)
+            for (auto& r : pieces)
+                if (r.lastUse < frame)
+                    old.push_back({r.lastUse, source, r.texture});
+        std::sort(old.begin(), old.end(), [](const Old& a, const Old& b) { return a.lastUse < b.lastUse; });
+        for (auto& o : old) {
+            if (!full())
+                break;
+            auto& pieces = resampled[o.source];
+            auto it = std::find_if(pieces.begin(), pieces.end(), [&](const Resampled& r) { return r.texture == o.texture; });
+            resampledBytes -= it->Bytes();
+            --resampledCount;
+            SDL_DestroyTexture(it->texture);
+            pieces.erase(it);
+        }
+    }
+
+    // Whether a picture's pixels are all opaque, so that copying it over
+    // what is behind needs no blending.
+    static bool Opaque(SDL_Surface* surface) {
+        if (!surface->format->Amask)
+            return true;
+        if (surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface))
+            return false;
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x)
+                if ((row[x] & surface->format->Amask) != surface->format->Amask)
+                    return false;
+        }
+        return true;
+    }
+
+    // On the software renderer: `from` (texture pixels) of `t` into the
+    // output rectangle `to`, as the renderer places it (whole pixels, cut
+    // towards zero), resampled once per size instead of at every draw.
+    void Copy(const Tex& t, const SDL_Rect& from, const SDL_FRect& to, SDL_Color col) {
+        SDL_Rect out{int(to.x), int(to.y), int(to.w), int(to.h)};
+        if (out.w <= 0 || out.h <= 0 || from.w <= 0 || from.h <= 0)
+            return;
+        Op op;
+        op.kind = Op::Kind::Copy;
+        op.texture = t.texture;
+        op.textureId = t.id;
+        op.whole = false;
+        op.from = from;
+        if (from.w != out.w || from.h != out.h) {
+            if (const Resampled* piece = ResampledPiece(t.texture, from, out.w, out.h)) {
+                op.texture = piece->texture;
+                op.textureId = piece->id;
+                op.whole = true;
+            }
+        }
+        op.to = out;
+        op.col = col;
+        op.blend = t.opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        op.bounds = out;
+        Emit(op);
+    }
+
+    static void Mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
+    static uint64_t Bits(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    }
+
+    void Emit(Op& op) {
+        uint64_t h = uint64_t(op.kind) + 1;
+        Mix(h, op.textureId);
+        Mix(h, op.whole);
+        for (int v : {op.from.x, op.from.y, op.from.w, op.from.h, op.to.x, op.to.y, op.to.w, op.to.h, int(op.blend),
+                      int(op.col.r), int(op.col.g), int(op.col.b), int(op.col.a)})
+            Mix(h, uint64_t(uint32_t(v)));
+        for (float f : {op.fto.x, op.fto.y, op.fto.w, op.fto.h, float(op.angle)})
+            Mix(h, Bits(f));
+        for (size_t i = 0; i < op.vertexCount; ++i) {
+            const SDL_Vertex& v = vertices[op.firstVertex + i];
+            for (float f : {v.position.x, v.position.y, v.tex_coord.x, v.tex_coord.y})
+                Mix(h, Bits(f));
+            Mix(h, uint64_t(v.color.r) | uint64_t(v.color.g) << 8 | uint64_t(v.color.b) << 16 | uint64_t(v.color.a) << 24);
+        }
+        for (size_t i = 0; i < op.indexCount; ++i)
+            Mix(h, uint64_t(indices[op.firstIndex + i]));
+        op.hash = h;
+        ops.push_back(op);
+    }
+
+    // The output pixels a rectangle of output coordinates can touch, with a margin.
+    static SDL_Rect Around(float x0, float y0, float x1, float y1, int margin) {
+        int l = int(std::floor(std::min(x0, x1))) - margin, t = int(std::floor(std::min(y0, y1))) - margin;
+        int r = int(std::ceil(std::max(x0, x1))) + margin, b = int(std::ceil(std::max(y0, y1))) + margin;
+        return {l, t, r - l, b - t};
+    }
+
+    void EmitGeometry(const Tex* t, const SDL_Vertex* verts, int count, const int* idx, int n) {
+        Op op;
+        op.kind = Op::Kind::Geometry;
+        op.texture = t ? t->texture : nullptr;
+        op.textureId = t ? t->id : 0;
+        op.firstVertex = vertices.size();
+        op.vertexCount = size_t(count);
+        op.firstIndex = indices.size();
+        op.indexCount = size_t(n);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (int i = 0; i < count; ++i) {
+            vertices.push_back(verts[i]);
+            x0 = std::min(x0, verts[i].position.x);
+            y0 = std::min(y0, verts[i].position.y);
+            x1 = std::max(x1, verts[i].position.x);
+            y1 = std::max(y1, verts[i].position.y);
+        }
+        indices.insert(indices.end(), idx, idx + n);
+        op.bounds = Around(x0, y0, x1, y1, 2);
+        Emit(op);
+    }
+
+    void Execute(const Op& op) {
+        switch (op.kind) {
+            case Op::Kind::Copy:
+            case Op::Kind::CopyEx:
+                SDL_SetTextureColorMod(op.texture, op.col.r, op.col.g, op.col.b);
+                SDL_SetTextureAlphaMod(op.texture, op.col.a);
+                SDL_SetTextureBlendMode(op.texture, op.blend);
+                if (op.kind == Op::Kind::Copy)
+                    SDL_RenderCopy(renderer, op.texture, op.whole ? nullptr : &op.from, &op.to);
+                else
+                    SDL_RenderCopyExF(renderer, op.texture, op.whole ? nullptr : &op.from, &op.fto, op.angle, nullptr,
+                                      SDL_FLIP_NONE);
+                SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(op.texture, 255);
+                SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_BLEND);
+                break;
+            case Op::Kind::Fill:
+                SDL_SetRenderDrawBlendMode(renderer, op.blend);
+                SDL_SetRenderDrawColor(renderer, op.col.r, op.col.g, op.col.b, op.col.a);
+                SDL_RenderFillRectF(renderer, &op.fto);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                break;
+            case Op::Kind::Geometry:
+                SDL_RenderGeometry(renderer, op.texture, vertices.data() + op.firstVertex, int(op.vertexCount),
+                                   indices.data() + op.firstIndex, int(op.indexCount));
+                break;
+        }
+    }
+
+    // Draws the frame's operations: all of them, or (`onlyChanged`) only
+    // where they differ from the last frame's, which the output still shows.
+    void Finish(bool onlyChanged) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        std::vector<SDL_Rect> dirty;
+        bool full = !onlyChanged || !software || !lastValid || w != lastW || h != lastH ||
+                    std::memcmp(&clearColor, &lastClear, sizeof clearColor) != 0;
+        if (!full) {
+            // Position by position: where the ordered operations covering a
+            // pixel are the same in both frames, the pixel is the same.
+            size_t n = std::max(ops.size(), lastOps.size());
+            for (size_t i = 0; i < n; ++i) {
+                const Op* a = i < ops.size() ? &ops[i] : nullptr;
+                const Op* b = i < lastOps.size() ? &lastOps[i] : nullptr;
+                if (a && b && a->hash == b->hash && SDL_RectEquals(&a->bounds, &b->bounds))
+                    continue;
+                if (a)
+                    dirty.push_back(a->bounds);
+                if (b)
+                    dirty.push_back(b->bounds);
+            }
+            dirty = Merged(std::move(dirty), {0, 0, w, h});
+            // A turned copy costs the same however little of it is drawn:
+            // once, over one area, instead of once per area it reaches.
+            for (bool joined = true; joined && dirty.size() > 1;) {
+                joined = false;
+                for (const Op& op : ops) {
+                    if (op.kind != Op::Kind::CopyEx)
+                        continue;
+                    std::vector<SDL_Rect> kept, reached;
+                    for (const SDL_Rect& r : dirty)
+                        (SDL_HasIntersection(&op.bounds, &r) ? reached : kept).push_back(r);
+                    if (reached.size() < 2)
+                        continue;
+                    SDL_Rect all = reached[0];
+                    for (const SDL_Rect& r : reached)
+                        SDL_UnionRect(&all, &r, &all);
+                    kept.push_back(all);
+                    dirty = Merged(std::move(kept), {0, 0, w, h});
+                    joined = true;
+                    break;
+                }
+            }
+            // Most of the output changed: one pass over all of it is cheaper.
+            long area = 0;
+            for (const SDL_Rect& r : dirty)
+                area += long(r.w) * r.h;
+            if (area * 4 > long(w) * h * 3)
+                full = true;
+        }
+        if (full) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+            SDL_RenderClear(renderer);
+            for (const Op& op : ops)
+                Execute(op);
+        } else {
+            for (const SDL_Rect& r : dirty) {
+                SDL_RenderSetClipRect(renderer, &r);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+                SDL_RenderFillRect(renderer, &r);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                for (const Op& op : ops)
+                    if (SDL_HasIntersection(&op.bounds, &r))
+                        Execute(op);
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+        }
+        lastOps.swap(ops);
+        ops.clear();
+        lastClear = clearColor;
+        lastW = w;
+        lastH = h;
+        lastValid = true;
+        // The last frame's vertices stay for the comparison only through its hashes.
+        vertices.clear();
+        indices.clear();
+    }
+
+    // Changed areas within the output, overlapping ones joined, few enough to redraw one by one.
+    static std::vector<SDL_Rect> Merged(std::vector<SDL_Rect> rects, const SDL_Rect& output) {
+        std::vector<SDL_Rect> out;
+        for (SDL_Rect r : rects) {
+            SDL_Rect c;
+            if (SDL_IntersectRect(&r, &output, &c))
+                out.push_back(c);
+        }
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < out.size() && !joined; ++i)
+                for (size_t j = i + 1; j < out.size(); ++j)
+                    if (SDL_HasIntersection(&out[i], &out[j])) {
+                        SDL_UnionRect(&out[i], &out[j], &out[i]);
+                        out.erase(out.begin() + long(j));
+                        joined = true;
+                        break;
+                    }
+        }
+        if (out.size() > 24) {
+            SDL_Rect all = out[0];
+            for (const SDL_Rect& r : out)
+                SDL_UnionRect(&all, &r, &all);
+            out = {all};
+        }
+        return out;
+    }
+
     // Room for one more texture of `incoming` bytes: whatever this frame drew
     // stays; beyond that each cache keeps the most recently drawn textures
     // within its bounds, so a long session's question pictures and changing
     // texts do not pile up.
-    void MakeRoom(Cache& cache, size_t& bytes, size_t maxCount, size_t maxBytes, size_t incoming) const {
+    void MakeRoom(Cache& cache, size_t& bytes, size_t maxCount, size_t maxBytes, size_t incoming) {
         auto full = [&] { return cache.size() + 1 > maxCount || bytes + incoming > maxBytes; };
         if (!full())
             return;
@@ -120,8 +505,7 @@ struct Painter::Impl {
             if (!full())
                 break;
             bytes -= it->second.Bytes();
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
+            Destroy(it->second.texture);
             cache.erase(it);
         }
     }
@@ -148,7 +532,7 @@ struct Painter::Impl {
             return nullptr;
         }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
-        Tex tex{t, surface->w, surface->h, frame};
+        Tex tex{t, surface->w, surface->h, frame, software && Opaque(surface), ++lastId};
         SDL_FreeSurface(surface);
         if (!t) {
             missing[path] = true;
@@ -215,7 +599,7 @@ struct Painter::Impl {
             size = std::max(t.minSize, size * 0.9f);
         }
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-        Tex out{tex, surface->w, surface->h, frame};
+        Tex out{tex, surface->w, surface->h, frame, false, ++lastId};
         SDL_FreeSurface(surface);
         if (!tex)
             return nullptr;
@@ -231,18 +615,51 @@ struct Painter::Impl {
         return {u(c.r), u(c.g), u(c.b), u(c.a)};
     }
 
+    // On the software renderer, an upright quad from output corner `a` to
+    // `b` (texture coordinates `u0,v0` to `u1,v1`) as one copy: the renderer
+    // would turn the two triangles into the same copy, with the source pixels
+    // cut from the coordinates the same way. False when it is not that simple.
+    bool UprightCopy(const Tex* t, Vec2 a, Vec2 b, float u0, float v0, float u1, float v1, SDL_Color col) {
+        if (!software)
+            return false;
+        SDL_FRect to{a.x, a.y, b.x - a.x, b.y - a.y};
+        if (!(to.w > 0 && to.h > 0))
+            return false;
+        if (!t) {
+            if (col.a != 255)
+                return false;
+            // An opaque fill replaces what is behind: no blending to work out.
+            Op op;
+            op.kind = Op::Kind::Fill;
+            op.fto = to;
+            op.col = col;
+            op.blend = SDL_BLENDMODE_NONE;
+            op.bounds = Around(to.x, to.y, to.x + to.w, to.y + to.h, 1);
+            Emit(op);
+            return true;
+        }
+        float tw = float(t->w), th = float(t->h);
+        SDL_Rect from{int(u0 * tw), int(v0 * th), 0, 0};
+        from.w = int(u1 * tw - float(from.x));
+        from.h = int(v1 * th - float(from.y));
+        if (from.w <= 0 || from.h <= 0)
+            return false;
+        Copy(*t, from, to, col);
+        return true;
+    }
+
     // A textured quad: canvas rectangle `dst` with texture rectangle `src`
     // (in 0..1), transformed by `m`.
-    void Quad(SDL_Texture* tex, const Affine& m, Rect dst, Rect src, const Color& c) {
+    void Quad(const Tex* t, const Affine& m, Rect dst, Rect src, const Color& c) {
         SDL_Color col = ToSdl(c);
         if (col.a == 0)
             return;
+        SDL_Texture* tex = t ? t->texture : nullptr;
         if (tex && (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f)) {
             // A turned picture goes through the renderer's own rotated copy:
             // the software renderer's textured triangles are unreliable once
             // they are not axis-aligned (wrong pixels, or a crash near the edges).
-            int tw = 0, th = 0;
-            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            int tw = t->w, th = t->h;
             float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
             float angle = std::atan2(m.b, m.a) * 180.0f / float(M_PI);
             Vec2 centre = Out(m, dst.Center());
@@ -251,25 +668,45 @@ struct Painter::Impl {
             out.y = centre.y - out.h / 2;
             SDL_Rect from{int(std::lround(src.x * float(tw))), int(std::lround(src.y * float(th))),
                           std::max(1, int(std::lround(src.w * float(tw)))), std::max(1, int(std::lround(src.h * float(th))))};
-            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-            SDL_SetTextureAlphaMod(tex, col.a);
-            SDL_RenderCopyExF(renderer, tex, &from, &out, double(angle), nullptr, SDL_FLIP_NONE);
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
+            // The renderer resamples to the whole pixels of the output rectangle
+            // before turning it, into 32-bit ARGB.
+            Op op;
+            op.kind = Op::Kind::CopyEx;
+            op.texture = tex;
+            op.textureId = t->id;
+            op.whole = false;
+            op.from = from;
+            if (software && int(out.w) > 0 && int(out.h) > 0 && (int(out.w) != from.w || int(out.h) != from.h)) {
+                if (const Resampled* piece = ResampledPiece(tex, from, int(out.w), int(out.h), SDL_PIXELFORMAT_ARGB8888)) {
+                    op.texture = piece->texture;
+                    op.textureId = piece->id;
+                    op.whole = true;
+                }
+            }
+            op.fto = out;
+            op.angle = double(angle);
+            op.col = col;
+            // The turned rectangle's corners, and a margin for the renderer's rounding.
+            float half = std::hypot(out.w, out.h) / 2;
+            op.bounds = Around(centre.x - half, centre.y - half, centre.x + half, centre.y + half, 3);
+            Emit(op);
             return;
         }
         Vec2 p[4] = {Out(m, {dst.x, dst.y}), Out(m, {dst.x + dst.w, dst.y}), Out(m, {dst.x + dst.w, dst.y + dst.h}),
                      Out(m, {dst.x, dst.y + dst.h})};
+        if (p[0].y == p[1].y && p[0].x == p[3].x && p[2].x == p[1].x && p[2].y == p[3].y &&
+            UprightCopy(t, p[0], p[2], src.x, src.y, src.x + src.w, src.y + src.h, col))
+            return;
         float u[4] = {src.x, src.x + src.w, src.x + src.w, src.x};
         float v[4] = {src.y, src.y, src.y + src.h, src.y + src.h};
         SDL_Vertex verts[4];
         for (int i = 0; i < 4; ++i)
             verts[i] = SDL_Vertex{{p[i].x, p[i].y}, col, {u[i], v[i]}};
         int idx[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer, tex, verts, 4, idx, 6);
+        EmitGeometry(t, verts, 4, idx, 6);
     }
 
-    void RadialFill(SDL_Texture* tex, const Affine& m, Rect dst, float amount, bool clockwise, const Color& c) {
+    void RadialFill(const Tex* t, const Affine& m, Rect dst, float amount, bool clockwise, const Color& c) {
         amount = std::clamp(amount, 0.0f, 1.0f);
         if (amount <= 0)
             return;
@@ -301,7 +738,7 @@ struct Painter::Impl {
                 idx.push_back(int(verts.size()) - 1);
             }
         }
-        SDL_RenderGeometry(renderer, tex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+        EmitGeometry(t, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
     }
 
     void DrawImage(const Object* o, const Image& img, float alpha) {
@@ -314,7 +751,6 @@ struct Painter::Impl {
         Tex* t = Picture(img.picture.path);
         if (!img.picture.Empty() && !t)
             return;
-        SDL_Texture* tex = t ? t->texture : nullptr;
         if (img.preserveAspect && t && t->w > 0 && t->h > 0) {
             float ar = float(t->w) / float(t->h);
             if (r.w / r.h > ar) {
@@ -328,7 +764,7 @@ struct Painter::Impl {
             }
         }
         if (img.fillMethod == FillMethod::Radial) {
-            RadialFill(tex, m, r, img.fillAmount, img.fillForward, c);
+            RadialFill(t, m, r, img.fillAmount, img.fillForward, c);
             return;
         }
         Rect src{0, 0, 1, 1};
@@ -368,7 +804,7 @@ struct Painter::Impl {
                     for (int xi = 0; xi < 3; ++xi) {
                         Rect d{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
                         if (d.w > 0 && d.h > 0)
-                            Quad(tex, m, d, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
+                            Quad(t, m, d, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
                     }
                 return;
             }
@@ -388,16 +824,21 @@ struct Painter::Impl {
                 for (int xi = 0; xi < 3; ++xi) {
                     if (xs[xi + 1] - xs[xi] <= 0 || ys[yi + 1] - ys[yi] <= 0)
                         continue;
+                    const SDL_Vertex& first = verts[yi * 4 + xi];
+                    const SDL_Vertex& last = verts[yi * 4 + xi + 5];
+                    if (col.a > 0 && UprightCopy(t, {first.position.x, first.position.y}, {last.position.x, last.position.y},
+                                                 first.tex_coord.x, first.tex_coord.y, last.tex_coord.x, last.tex_coord.y, col))
+                        continue;
                     int a = yi * 4 + xi, b = a + 1, d = a + 4, e = d + 1;
                     int quad[6] = {a, b, e, a, e, d};
                     for (int q : quad)
                         idx[n++] = q;
                 }
             if (col.a > 0 && n > 0)
-                SDL_RenderGeometry(renderer, tex, verts, 16, idx, n);
+                EmitGeometry(t, verts, 16, idx, n);
             return;
         }
-        Quad(tex, m, r, src, c);
+        Quad(t, m, r, src, c);
     }
 
     void DrawText(const Object* o, const Text& t, float alpha) {
@@ -416,9 +857,9 @@ struct Painter::Impl {
         if (t.shadow) {
             Color sc = t.shadowColor;
             sc.a *= alpha;
-            Quad(tex->texture, o->worldTransform, {x + t.shadowOffset * 0.5f, y + t.shadowOffset, w, h}, {0, 0, 1, 1}, sc);
+            Quad(tex, o->worldTransform, {x + t.shadowOffset * 0.5f, y + t.shadowOffset, w, h}, {0, 0, 1, 1}, sc);
         }
-        Quad(tex->texture, o->worldTransform, {x, y, w, h}, {0, 0, 1, 1}, c);
+        Quad(tex, o->worldTransform, {x, y, w, h}, {0, 0, 1, 1}, c);
     }
 
     void Walk(const Object* o, float alpha) {
@@ -454,10 +895,12 @@ void Painter::SetViewport(float scale, Vec2 offset) {
     if (scale != _impl->scale) {
         // Texts are rasterised at the output's density: new density, new texts.
         for (auto& [k, t] : _impl->texts)
-            SDL_DestroyTexture(t.texture);
+            _impl->Destroy(t.texture);
         _impl->texts.clear();
         _impl->textBytes = 0;
     }
+    if (scale != _impl->scale || offset.x != _impl->offset.x || offset.y != _impl->offset.y)
+        _impl->lastValid = false;
     _impl->scale = scale;
     _impl->offset = offset;
 }
@@ -465,9 +908,14 @@ void Painter::SetViewport(float scale, Vec2 offset) {
 void Painter::Clear(Color color) {
     // A new frame: what it draws stays in the caches whatever their bounds.
     ++_impl->frame;
-    auto c = Impl::ToSdl(color);
-    SDL_SetRenderDrawColor(_impl->renderer, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(_impl->renderer);
+    _impl->clearColor = Impl::ToSdl(color);
+    _impl->ops.clear();
+    _impl->vertices.clear();
+    _impl->indices.clear();
+}
+
+void Painter::Finish(bool onlyChanged) {
+    _impl->Finish(onlyChanged);
 }
 
 void Painter::DrawTree(Object* root) {
@@ -475,7 +923,8 @@ void Painter::DrawTree(Object* root) {
 }
 
 Painter::CacheUse Painter::Caches() const {
-    return {_impl->pictures.size(), _impl->pictureBytes, _impl->texts.size(), _impl->textBytes};
+    return {_impl->pictures.size(), _impl->pictureBytes, _impl->texts.size(), _impl->textBytes,
+            _impl->resampledCount, _impl->resampledBytes};
 }
 
 namespace {
@@ -519,7 +968,11 @@ uint64_t Painter::Fingerprint(Object* root) const {
     return h;
 }
 
-void Painter::DropCaches() { _impl->Drop(); }
+void Painter::DropCaches() {
+    _impl->Drop();
+    _impl->lastValid = false;
+    _impl->lastOps.clear();
+}
 
 bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const std::string& file, Vec2 outputSize) {
     if (!(outputSize.x > 0 && outputSize.y > 0))
@@ -550,6 +1003,7 @@ bool RenderTreeToPng(Object* root, Object* overlayRoot, Vec2 canvasSize, const s
             ComputeLayout(overlayRoot, canvas);
             painter.DrawTree(overlayRoot);
         }
+        painter.Finish();
         SDL_RenderPresent(renderer);
         ok = IMG_SavePNG(surface, file.c_str()) == 0;
         if (!ok)

@@ -25,8 +25,12 @@ public:
 
     // Canvas pixels to output pixels: scale, then offset (letterboxing).
     void SetViewport(float scale, Vec2 offset);
+    // A frame: Clear, the trees to draw, then Finish to draw them. With
+    // `onlyChanged`, and an output that still shows the last finished frame
+    // (the software renderer's window), only what changed is drawn again.
     void Clear(Color color);
     void DrawTree(Object* root);
+    void Finish(bool onlyChanged = false);
     // A cheap fingerprint of what the last DrawTree drew, to skip unchanged frames.
     uint64_t Fingerprint(Object* root) const;
     void DropCaches();
@@ -37,8 +41,12 @@ public:
     static constexpr size_t MaxPictureBytes = size_t(24) << 20;
     static constexpr size_t MaxTexts = 400;
     static constexpr size_t MaxTextBytes = size_t(6) << 20;
+    // The software renderer's pictures and texts resampled to the sizes they show at.
+    static constexpr size_t MaxResampled = 600;
+    static constexpr size_t MaxResampledBytes = size_t(16) << 20;
+    static constexpr size_t MaxSizesPerPiece = 4;
     struct CacheUse {
-        size_t pictures = 0, pictureBytes = 0, texts = 0, textBytes = 0;
+        size_t pictures = 0, pictureBytes = 0, texts = 0, textBytes = 0, resampled = 0, resampledBytes = 0;
     };
     CacheUse Caches() const;
 

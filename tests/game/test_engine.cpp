@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 
@@ -523,6 +525,7 @@ TEST_F(Engine, TheTextureCachesKeepToTheirBoundsBeyondTheLatestFrame) {
             ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
             painter.Clear(Color::Black());
             painter.DrawTree(scene.Root());
+            painter.Finish();
         };
         for (size_t i = 0; i < many; ++i)
             scene.Root()->Children()[i]->Get<Text>()->text = "Line " + std::to_string(i);
@@ -537,6 +540,89 @@ TEST_F(Engine, TheTextureCachesKeepToTheirBoundsBeyondTheLatestFrame) {
             ASSERT_LE(painter.Caches().texts, Painter::MaxTexts) << n;
             ASSERT_LE(painter.Caches().textBytes, Painter::MaxTextBytes) << n;
         }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(Engine, AFrameDrawnOnlyWhereItChangedHasTheSamePixelsAsOneDrawnWhole) {
+    // The software renderer's window keeps the last frame and each frame is
+    // drawn again only where it differs; a fresh output drawn whole must match.
+    Resources::SetDirectories(Resources::DefaultDirectories());
+    Scene scene("Changes");
+    Layout::Parse("object Back\n  rect stretch\n  image bgs/0\n"
+                  "object Shade\n  rect stretch\n  image none tint=#06122499\n"
+                  "object Panel\n  rect anchor=center pos=0,-300 size=700,500\n  image ui/panel_dark slice=48 tint=#0E1E45F2\n"
+                  "object Rays\n  rect anchor=center size=900,900\n  image ui/rays\n"
+                  "object Dot\n  rect anchor=topleft pos=100,1500 size=80,80\n  image ui/glow\n"
+                  "object Label\n  rect anchor=center pos=0,500 size=800,120\n  text \"12\" size=60\n",
+                  "changes", scene.Root(), &scene);
+    auto* root = scene.Root();
+    auto child = [&](const char* name) { return root->Child(name); };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"unchanged", [] {}},
+        {"a text changes", [&] { child("Label")->Get<Text>()->text = "13"; }},
+        {"a small picture moves", [&] { child("Dot")->pose.offset = {37, -12}; }},
+        {"a picture turns and grows", [&] { child("Rays")->pose.rotation = 33; child("Rays")->pose.scale = {1.2f, 1.2f}; }},
+        {"a panel fades", [&] { child("Panel")->pose.alpha = 0.4f; }},
+        {"a picture hides", [&] { child("Dot")->SetActive(false); }},
+        {"a picture shows again", [&] { child("Dot")->SetActive(true); child("Dot")->pose.offset = {400, 30}; }},
+    };
+    auto output = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
+    };
+    auto [kept, keptRenderer] = output();
+    ASSERT_NE(keptRenderer, nullptr);
+    {
+        Painter painter(keptRenderer);
+        painter.SetViewport(0.25f, {0, 0});
+        for (auto& [what, change] : steps) {
+            change();
+            ComputeLayout(root, {0, 0, 1080, 1920});
+            painter.Clear(WindowBackground);
+            painter.DrawTree(root);
+            painter.Finish(true);
+            auto [whole, wholeRenderer] = output();
+            {
+                Painter fresh(wholeRenderer);
+                fresh.SetViewport(0.25f, {0, 0});
+                fresh.Clear(WindowBackground);
+                fresh.DrawTree(root);
+                fresh.Finish();
+            }
+            EXPECT_EQ(std::memcmp(kept->pixels, whole->pixels, size_t(kept->pitch) * size_t(kept->h)), 0) << what;
+            SDL_DestroyRenderer(wholeRenderer);
+            SDL_FreeSurface(whole);
+        }
+    }
+    SDL_DestroyRenderer(keptRenderer);
+    SDL_FreeSurface(kept);
+}
+
+TEST_F(Engine, PicturesResampledForTheSoftwareRendererKeepToTheirBounds) {
+    // A picture that grows a little every frame, as a pop or a pulse does:
+    // a few of its sizes are kept, not one per frame.
+    Resources::SetDirectories(Resources::DefaultDirectories());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        Painter painter(renderer);
+        painter.SetViewport(0.5f, {0, 0});
+        Scene scene("Growing");
+        Layout::Parse("object Glow\n  rect anchor=center size=400,400\n  image ui/glow\n", "growing", scene.Root(), &scene);
+        Object* glow = scene.Root()->Child("Glow");
+        for (int n = 0; n < 300; ++n) {
+            glow->pose.scale = {1 + n * 0.01f, 1 + n * 0.01f};
+            ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
+            painter.Clear(Color::Black());
+            painter.DrawTree(scene.Root());
+            painter.Finish(true);
+            ASSERT_LE(painter.Caches().resampled, Painter::MaxSizesPerPiece) << n;
+            ASSERT_LE(painter.Caches().resampledBytes, Painter::MaxResampledBytes) << n;
+        }
+        EXPECT_GE(painter.Caches().resampled, 1u);
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
