@@ -134,6 +134,29 @@ def main():
         check(r.returncode == 1 and "stadium_art.csv" in r.stderr and expected in r.stderr,
               "a bad stadium art file: %s (%s)" % (expected, r.stderr.strip()))
 
+    # Every value of the art file shows in the drawing: a card for each value differs from the
+    # card of the same stadium without it.
+    sys.path.insert(0, a.tools)
+    from pictures import stadium as stadium_pictures
+
+    def card(**art):
+        base = {"bowl": "oval", "roof": "open", "cover": "", "tiers": 2, "track": "no", "features": [],
+                "_homes": [("#C8102E", "#FFFFFF")]}
+        return stadium_pictures.stadium({"id": "0", "capacity": "50000", "opened": "1950", "_art": dict(base, **art)})
+
+    plain = card()
+    for what, changed, like in (
+            ("a rectangular bowl", card(bowl="rectangular"), plain), ("a horseshoe", card(bowl="horseshoe"), plain),
+            ("a roof over the stands", card(roof="partial", cover="all"), plain),
+            ("a roof over the main stand", card(roof="partial", cover="main"), card(roof="partial", cover="all")),
+            ("a full roof", card(roof="full"), plain), ("a retractable roof", card(roof="retractable"), plain),
+            ("one tier", card(tiers=1), plain), ("three tiers", card(tiers=3), plain),
+            ("a track", card(track="yes"), plain),
+            ("a blue track", card(track="yes", features=["bluetrack"]), card(track="yes")),
+            ("two home clubs", card(_homes=[("#C8102E", "#FFFFFF"), ("#1E5BD6", "#FFFFFF")]), plain)) + tuple(
+            (f, card(features=[f]), plain) for f in ("arch", "towers", "pylons", "tower", "gate", "facade", "lopsided")):
+        check(changed != like, "the stadium card shows %s" % what)
+
     # The data checker on the fixtures.
     r = run([sys.executable, os.path.join(a.tools, "check_data.py"), "--tables", os.path.join(HERE, "tables"),
              "--flags", a.flags, "--stadium-art", art])
