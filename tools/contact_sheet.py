@@ -5,12 +5,17 @@ with each picture's name under it, to review a whole table at a glance.
   contact_sheet.py GEN_DIR FOLDER OUT.png [--cols 10] [--cell 200] [--first N] [--count N]
 """
 import argparse
+import base64
 import os
 import re
 import subprocess
 import sys
-import tempfile
 from xml.sax.saxutils import escape
+
+
+def data_uri(path):
+    with open(path, "rb") as f:
+        return "data:image/png;base64," + base64.b64encode(f.read()).decode("ascii")
 
 
 def natural(s):
@@ -47,21 +52,15 @@ def main(argv=None):
         x, y = (i % cols) * c, (i // cols) * (c + label)
         parts.append('<rect x="%d" y="%d" width="%d" height="%d" fill="none" stroke="#000" stroke-opacity="0.3"/>' % (x + 2, y + 2, c - 4, c - 4))
         parts.append('<image x="%d" y="%d" width="%d" height="%d" preserveAspectRatio="xMidYMid meet" xlink:href="%s"/>'
-                     % (x + 4, y + 4, c - 8, c - 8, escape(os.path.join(a.folder, n))))
+                     % (x + 4, y + 4, c - 8, c - 8, data_uri(os.path.join(d, n))))
         parts.append('<text x="%d" y="%d" font-family="Inter" font-size="18" font-weight="700" fill="#FFF" '
                      'text-anchor="middle">%s</text>' % (x + c / 2, y + c + 18, escape(n[:-4])))
     parts.append("</svg>")
-    # The sheet's SVG sits in GEN_DIR (the renderer reads pictures only beside or below it),
-    # under a name of its own so that sheets can be made side by side.
-    with tempfile.NamedTemporaryFile("w", encoding="utf-8", dir=a.gen, prefix=".sheet-", suffix=".svg",
-                                     delete=False) as f:
-        f.write("\n".join(parts))
-    try:
-        if os.path.dirname(a.out):
-            os.makedirs(os.path.dirname(a.out), exist_ok=True)
-        r = subprocess.run(["rsvg-convert", "-o", a.out, f.name])
-    finally:
-        os.unlink(f.name)
+    # The pictures travel inside the SVG, which goes to the renderer on its standard input:
+    # nothing is written beside them (GEN_DIR may be read, or installed, at the same time).
+    if os.path.dirname(a.out):
+        os.makedirs(os.path.dirname(a.out), exist_ok=True)
+    r = subprocess.run(["rsvg-convert", "-o", a.out], input="\n".join(parts).encode("utf-8"))
     if r.returncode == 0:
         print("contact_sheet: %d pictures of %s in %s" % (len(names), a.folder, a.out))
     return r.returncode
