@@ -94,6 +94,7 @@ void PlayFabManager::OnCreate() {
     TL_HANDLER(ShowTournamentLeaderboard);
     TL_HANDLER(HideLeaderboard);
     TL_HANDLER(EnsureLoggedIn);
+    TL_HANDLER(ValidateNewAccountCreation);
     Modal::Attach(leaderboardPanel);
     Operation("UpdateName", [this](std::string_view arg) { UpdateName(arg); });
 }
