@@ -3,8 +3,7 @@ import random
 
 from . import kit
 from .stadium import stadium  # noqa: F401  (the stadium cards have a module of their own)
-from .svg import (doc, lin, rad, shadow_filter, text, fitted, wrap, text_width, rrect,
-                  mix, darken, lighten, ink_on, contrast, hex_rgb)
+from .svg import doc, lin, rad, shadow_filter, text, fitted, rrect, mix, darken, lighten, ink_on, contrast
 
 S = 512
 NAVY = "#0B1533"
