@@ -315,6 +315,20 @@ bool App::Headless() { return S().options.headless; }
 const std::string& App::DataDir() { return S().dataDir; }
 Vec2 App::CanvasSize() { return Reference; }
 
+std::string App::DrawCacheSummary() {
+    if (!S().painter)
+        return {};
+    auto use = S().painter->Caches();
+    auto mb = [](size_t bytes) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1 << 20));
+        return std::string(text);
+    };
+    return "pictures " + mb(use.pictureBytes) + " in " + std::to_string(use.pictures) + ", texts " + mb(use.textBytes) +
+           " in " + std::to_string(use.texts) + ", resampled " + mb(use.resampledBytes) + " in " +
+           std::to_string(use.resampled);
+}
+
 void App::NotifyPause(bool paused) {
     GameClock::SetPaused(paused);
     ForEachActive([&](Component& c) { c.Pause(paused); });

@@ -43,6 +43,8 @@ public:
     static bool Headless();
     static const std::string& DataDir();
     static Vec2 CanvasSize();
+    // What the window's drawing keeps between frames, in words (empty without a window).
+    static std::string DrawCacheSummary();
     // Runs one frame of the loop (used by the test driver and tests).
     static void StepFrame(double dt);
     static bool Screenshot(const std::string& file);

@@ -701,7 +701,9 @@ bool TestDriver::Memory(Line&) {
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) {
-            std::printf("Resident memory: %.1f MB\n", std::atof(line.c_str() + 6) / 1024.0);
+            std::string caches = App::DrawCacheSummary();
+            std::printf("Resident memory: %.1f MB%s\n", std::atof(line.c_str() + 6) / 1024.0,
+                        caches.empty() ? "" : (" (drawing keeps " + caches + ")").c_str());
             std::fflush(stdout);
             return true;
         }
@@ -746,7 +748,7 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"tally", "tally NAME                  count a field's or label's values; printed at exit", &TestDriver::Tally},
         {"screenshot", "screenshot FILE             save the current frame as PNG (a bare name: in the data dir)", &TestDriver::Screenshot},
         {"dump", "dump                        print the object tree", &TestDriver::Dump},
-        {"memory", "memory                      print the resident memory", &TestDriver::Memory},
+        {"memory", "memory                      print the resident memory (and the drawing's caches)", &TestDriver::Memory},
         {"pause", "pause                       the application goes to the background", &TestDriver::Pause},
         {"resume", "resume                      and comes back", &TestDriver::Resume},
         {"focus", "focus on|off                the window gains or loses focus", &TestDriver::Focus},

@@ -31,13 +31,16 @@ std::string SiblingV6Path(const std::string& path) {
 
 } // namespace
 
+// Mapped rather than read into memory: a lookup touches a few pages, and a
+// server that never looks an address up (the game's own, for players on
+// loopback) keeps none of the databases' megabytes resident.
 Expected<std::unique_ptr<GeoLocator>> GeoLocator::Open(const std::string& path) {
-    GeoIP* v4 = GeoIP_open(path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);
+    GeoIP* v4 = GeoIP_open(path.c_str(), GEOIP_MMAP_CACHE | GEOIP_SILENCE);
     if (!v4)
         return Error{"cannot read GeoIP database " + path};
     GeoIP* v6 = nullptr;
     std::string v6Path = SiblingV6Path(path);
-    if (!v6Path.empty() && access(v6Path.c_str(), R_OK) == 0) v6 = GeoIP_open(v6Path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);
+    if (!v6Path.empty() && access(v6Path.c_str(), R_OK) == 0) v6 = GeoIP_open(v6Path.c_str(), GEOIP_MMAP_CACHE | GEOIP_SILENCE);
     return std::unique_ptr<GeoLocator>(new GeoLocator(v4, v6));
 }
 

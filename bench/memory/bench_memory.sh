@@ -6,8 +6,11 @@
 # resident memory after a first warm-up round and at the end, and the growth.
 # Run from the repository root after ./test (or ./play) built build/.
 #   bench/memory/bench_memory.sh [GAME_MINUTES]   (60 unless told)
+# WINDOW=WxH sets the window (540x960 unless told; the smallest, 270x480,
+# draws the same things four times cheaper).
 set -euo pipefail
 BIN=${BIN:-build/touchline}
+WINDOW=${WINDOW:-540x960}
 minutes=${1:-60}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -49,10 +52,10 @@ rounds=$(( (minutes * 60 + 66) / 67 ))
   echo 'memory'
 } > "$tmp/session.tl"
 
-echo "== $rounds rounds of twenty questions (about $(( rounds * 67 / 60 )) minutes of game time) in a 540x960 window under Xvfb"
+echo "== $rounds rounds of twenty questions (about $(( rounds * 67 / 60 )) minutes of game time) in a $WINDOW window under Xvfb"
 start=$(date +%s)
 set +e
-xvfb-run -a -s '-screen 0 1280x1024x24' "$BIN" --mute --seed 3 --script "$tmp/session.tl" --data-dir "$tmp/data" \
+xvfb-run -a -s '-screen 0 1280x1024x24' "$BIN" --mute --seed 3 --window "$WINDOW" --script "$tmp/session.tl" --data-dir "$tmp/data" \
   >"$tmp/out" 2>"$tmp/err"
 rc=$?
 set -e
@@ -61,6 +64,8 @@ grep 'Resident memory' "$tmp/out" || true
 awk '/Resident memory: [0-9.]+ MB/ {v[++n]=$3} END {
   if (n >= 2) printf "after the warm-up round %.1f MB, at the end %.1f MB: growth %.1f MB (target under 5 MB: %s)\n",
     v[1], v[2], v[2] - v[1], (v[2] - v[1] < 5) ? "met" : "missed" }' "$tmp/out"
-echo "wall time $(( end - start )) s, exit $rc"
+# Sixty frames to a second of game time, each stepped and drawn.
+frames=$(( (rounds + 1) * 67 * 60 ))
+echo "wall time $(( end - start )) s, exit $rc: about $(( (end - start) * 1000000 / frames )) us a frame"
 if [ "$rc" -ne 0 ]; then tail -n 20 "$tmp/err" >&2; fi
 exit "$rc"
