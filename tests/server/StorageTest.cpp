@@ -436,6 +436,11 @@ TEST(PostgresConnections, AnUnreachableDatabaseIsAnErrorWithoutItsPassword) {
     EXPECT_EQ(MaskedDatabaseUrl("postgres://u@h/db?password=pw&sslmode=require"),
               "postgres://u@h/db?password=***&sslmode=require");
     EXPECT_EQ(MaskedDatabaseUrl("postgresql://h:5432/db"), "postgresql://h:5432/db");
+    // Which --db values name PostgreSQL; everything else is an SQLite file.
+    EXPECT_TRUE(IsPostgresUrl("postgres://h/db"));
+    EXPECT_TRUE(IsPostgresUrl("postgresql:///touchline?host=/run/postgresql"));
+    EXPECT_FALSE(IsPostgresUrl("/var/lib/touchline-server/server.db"));
+    EXPECT_FALSE(IsPostgresUrl("postgresql.db"));
 }
 
 // A database as the server of schema version 2 left it opens, migrates and keeps everything.
