@@ -15,8 +15,7 @@ HintBarManager::HintBarManager() : CounterBar("hintCount", Params::hints) {}
 
 void CounterBar::OnCreate() {
     label = GetObject()->GetInChildren<Text>();
-    if (!label)
-        Bind(label, _labelField);
+    BindIfGiven(label, _labelField);
 }
 
 void CounterBar::OnFrame() {

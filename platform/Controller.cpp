@@ -57,9 +57,8 @@ bool Controller::Call(std::string_view op, std::string_view arg, bool hasArg) {
     return false;
 }
 
-Object* Controller::BindObject(std::string_view field) {
+Object* Controller::BoundObject(std::string_view field) {
     std::string key = std::string(ClassName()) + "." + std::string(field);
-    _refNames.push_back(std::string(field));
     Object* self = GetObject();
     Scene* scene = self ? self->GetScene() : nullptr;
     if (!scene)
@@ -68,8 +67,20 @@ Object* Controller::BindObject(std::string_view field) {
         if (auto* list = scene->Binding(key); list && !list->empty() && list->front())
             return list->front();
     }
-    Log::WarningOnce("Layout: no object bound to " + key);
     return nullptr;
+}
+
+Object* Controller::BindObject(std::string_view field) {
+    _refNames.push_back(std::string(field));
+    Object* o = BoundObject(field);
+    if (!o)
+        Log::WarningOnce("Layout: no object bound to " + std::string(ClassName()) + "." + std::string(field));
+    return o;
+}
+
+Object* Controller::BindIfGiven(std::string_view field) {
+    _optionalRefNames.push_back(std::string(field));
+    return BoundObject(field);
 }
 
 std::vector<Object*> Controller::BindObjects(std::string_view field) {

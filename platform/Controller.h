@@ -27,6 +27,8 @@ public:
     // Runs a registered handler (no argument) or operation (one argument).
     bool Call(std::string_view op, std::string_view arg = {}, bool hasArg = false);
     const std::vector<std::string>& ReferenceNames() const { return _refNames; }
+    // The names bound with BindIfGiven: a layout may give them or not.
+    const std::vector<std::string>& OptionalReferenceNames() const { return _optionalRefNames; }
 
     // Values given on the layout's controller line ("controller CsvManager Csv=tables/players").
     std::map<std::string, std::string, std::less<>> settings;
@@ -55,6 +57,14 @@ protected:
         ref = BindObject(field);
         if (!ref)
             ref = MakeStandIn(field);
+    }
+    // A reference a layout may give or leave out: when it gives one, `ref`
+    // takes it; otherwise `ref` stays as it was, and nothing is logged.
+    template <class T>
+    void BindIfGiven(T*& ref, std::string_view field) {
+        if (Object* o = BindIfGiven(field))
+            if (T* t = o->Get<T>())
+                ref = t;
     }
     // A list "Class.field[0]", "[1]", ...; missing entries are left out.
     std::vector<Object*> BindObjects(std::string_view field);
@@ -90,7 +100,9 @@ protected:
     SequenceHandle StartSequence(Sequence sequence) { return Scheduler::Start(Life(), std::move(sequence)); }
 
 private:
+    Object* BoundObject(std::string_view field);
     Object* BindObject(std::string_view field);
+    Object* BindIfGiven(std::string_view field);
     template <class T>
     T* StandIn(Object* o, std::string_view field);
     Object* MakeStandIn(std::string_view field);
@@ -100,6 +112,7 @@ private:
     std::map<std::string, std::function<void(std::string_view)>, std::less<>> _operations;
     std::vector<std::unique_ptr<Object>> _standIns;
     std::vector<std::string> _refNames;
+    std::vector<std::string> _optionalRefNames;
 };
 
 template <class T>

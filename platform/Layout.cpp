@@ -616,9 +616,16 @@ void CheckPictures(const Object* o, const std::string& file, std::vector<std::st
         CheckPictures(child.get(), file, problems);
 }
 
+// The names each controller class binds, and the "Class.name" keys the
+// layouts give, over every layout file.
+struct BindingsSeen {
+    std::map<std::string, std::set<std::string>, std::less<>> wanted;
+    std::set<std::string, std::less<>> given;
+};
+
 // Each `bind` names a reference its controller class looks up. The names a
 // class binds are what its controllers ask for when they are created.
-void CheckBindings(Scene& scene, const std::string& file, std::vector<std::string>& problems) {
+void CheckBindings(Scene& scene, const std::string& file, std::vector<std::string>& problems, BindingsSeen& seen) {
     std::map<std::string, std::set<std::string>, std::less<>> bound;
     std::vector<std::unique_ptr<Object>> probes;
     auto namesOf = [&](std::string_view className) -> const std::set<std::string>* {
@@ -633,6 +640,8 @@ void CheckBindings(Scene& scene, const std::string& file, std::vector<std::strin
         raw->Create();
         auto& names = bound[std::string(className)];
         names.insert(raw->ReferenceNames().begin(), raw->ReferenceNames().end());
+        seen.wanted[std::string(className)].insert(raw->ReferenceNames().begin(), raw->ReferenceNames().end());
+        names.insert(raw->OptionalReferenceNames().begin(), raw->OptionalReferenceNames().end());
         probe->SetSceneOfRoot(nullptr);
         probes.push_back(std::move(probe));
         return &names;
@@ -641,6 +650,7 @@ void CheckBindings(Scene& scene, const std::string& file, std::vector<std::strin
         size_t dot = key.find('.');
         std::string className = key.substr(0, dot), field = key.substr(dot + 1);
         const auto* names = namesOf(className);
+        seen.given.insert(key);
         if (!names)
             problems.push_back(file + ": bind " + key + ": no controller class " + className);
         else if (!names->count(field))
@@ -648,10 +658,20 @@ void CheckBindings(Scene& scene, const std::string& file, std::vector<std::strin
     }
 }
 
+// The other way round: a name a class binds that no layout gives leaves its
+// controller with a hidden stand-in.
+void CheckBindingsGiven(const BindingsSeen& seen, std::vector<std::string>& problems) {
+    for (const auto& [className, names] : seen.wanted)
+        for (const std::string& name : names)
+            if (!seen.given.count(className + "." + name))
+                problems.push_back("layouts: " + className + " binds " + name + ", which no layout gives");
+}
+
 }  // namespace
 
 std::vector<std::string> Layout::CheckAll() {
     std::vector<std::string> problems, included;
+    BindingsSeen seen;
     std::vector<std::string> files = LayoutFiles();
     // The scenes first (top-level files), then what none of them includes.
     std::vector<std::string> order;
@@ -675,8 +695,9 @@ std::vector<std::string> Layout::CheckAll() {
         Parser p{file, &scene, 0, &problems, &included};
         p.Run(*text, scene.Root());
         CheckPictures(scene.Root(), file, problems);
-        CheckBindings(scene, file, problems);
+        CheckBindings(scene, file, problems, seen);
     }
+    CheckBindingsGiven(seen, problems);
     return problems;
 }
 

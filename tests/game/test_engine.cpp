@@ -65,6 +65,24 @@ protected:
 };
 TL_CONTROLLER(ProbeManager)
 
+// A controller with a reference a layout gives, one none gives, and one a
+// layout may leave out.
+class RefsManager : public Controller {
+    TL_CLASS(RefsManager)
+public:
+    Text* given = nullptr;
+    Text* missing = nullptr;
+    Text* optional = nullptr;
+
+protected:
+    void OnCreate() override {
+        TL_BIND(given);
+        TL_BIND(missing);
+        BindIfGiven(optional, "optional");
+    }
+};
+TL_CONTROLLER(RefsManager)
+
 namespace {
 
 // Runs frames of 1/60 s as the headless loop does.
@@ -276,14 +294,15 @@ TEST_F(Engine, BadLayoutLinesAreProblems) {
 }
 
 // The check of the shipped layouts builds each scene, reads what no scene
-// includes, and holds every bind and picture against what exists.
+// includes, and holds every bind and picture against what exists, and every
+// name a class binds against what the layouts give.
 TEST_F(Engine, TheLayoutCheckFindsBadBindsAndMissingPictures) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("touchline-layouts-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes/parts");
     auto write = [&](const char* name, const char* text) { std::ofstream(dir / "scenes" / name) << text; };
     write("One.layout", "object A\n  include parts/used.layout\n  bind ProbeManager.ticks\n  bind NoClassManager.x\n");
-    write("parts/used.layout", "object B\n  image ui/no_such_picture\n");
+    write("parts/used.layout", "object B\n  image ui/no_such_picture\n  text \"\"\n  bind RefsManager.given\n");
     write("parts/alone.layout", "object C\n  image none preserv\n");
     auto saved = Resources::Directories();
     Resources::SetDirectories({dir.string()});
@@ -295,6 +314,7 @@ TEST_F(Engine, TheLayoutCheckFindsBadBindsAndMissingPictures) {
         "One.layout: bind NoClassManager.x: no controller class NoClassManager",
         "One.layout: bind ProbeManager.ticks: ProbeManager binds no ticks",
         "parts/alone.layout:2: unknown image word preserv",
+        "layouts: RefsManager binds missing, which no layout gives",
     };
     EXPECT_EQ(problems, want);
 }
