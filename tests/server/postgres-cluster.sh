@@ -65,12 +65,14 @@ settings=(-c listen_addresses=127.0.0.1 -c max_connections=400 -c shared_buffers
 "${as_user[@]}" "$bindir/postgres" -D "$dir/data" -p "$port" -k "$dir" "${settings[@]}" \
   >"$dir/postgres.log" 2>&1 </dev/null &
 pid=$!
+# Ask through this cluster's own socket in DIR: another cluster that took the
+# port first would answer on 127.0.0.1 and take our logins.
 for _ in $(seq 1 300); do
-  "$bindir/pg_isready" -q -h 127.0.0.1 -p "$port" && break
+  "$bindir/pg_isready" -q -h "$dir" -p "$port" && break
   kill -0 "$pid" 2>/dev/null || fail "postgres stopped: $(tail -n 5 "$dir/postgres.log" | tr '\n' ' ')"
   sleep 0.1
 done
-"$bindir/pg_isready" -q -h 127.0.0.1 -p "$port" || fail "postgres did not start within 30 s on port $port"
+"$bindir/pg_isready" -q -h "$dir" -p "$port" || fail "postgres did not start within 30 s on port $port"
 
 echo "ready postgresql://touchline:$password@127.0.0.1:$port"
 exec >/dev/null
