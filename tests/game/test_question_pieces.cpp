@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 
@@ -36,6 +37,7 @@ protected:
         answers.BindVerdict(bind);
         hints.BindFifty(bind);
         hints.BindExpert(bind);
+        hints.BindFaces(bind);
     }
 };
 TL_CONTROLLER(PieceModeA)
@@ -72,6 +74,9 @@ std::string ScreenLayout(const std::string& m) {
         s += std::string("  object ") + name + "\n    rect anchor=top pos=0,200 size=150,150\n    bind " + m + "." +
              name + "\n";
     s += "  object JoeText\n    rect anchor=top pos=0,200 size=150,150\n    text \"\"\n    bind " + m + ".joeText\n";
+    for (const char* name : {"joeFace", "joePopupFace"})
+        s += std::string("  object ") + name + "\n    rect anchor=top pos=0,200 size=150,150\n    image ui/expert\n    bind " +
+             m + "." + name + "\n";
     return s;
 }
 
@@ -221,7 +226,10 @@ TEST_F(QuestionPieces, WhatCannotBePaidLooksUnavailable) {
 }
 
 // The expert of each kind's category, and an answer named from the board.
+// The expert asked is the kind's category's, and so is the face shown: each
+// of the four has a picture of its own.
 TEST_F(QuestionPieces, TheExpertAsksTheKindsCategory) {
+    Resources::SetDirectories(Resources::DefaultDirectories());
     a->answers.Fill({"w", "x", "y", "z"});
     struct Case {
         int kind;
@@ -238,6 +246,11 @@ TEST_F(QuestionPieces, TheExpertAsksTheKindsCategory) {
             EXPECT_EQ(a->hints.joeHint, "y") << "kind " << c.kind;
         }
         EXPECT_EQ(a->hints.joeText->text.back(), 'y');
+        a->hints.ShowExpertOf(c.kind);
+        const std::string face = "ui/" + std::string(c.key);
+        EXPECT_EQ(a->hints.joeFace->picture.path, face);
+        EXPECT_EQ(a->hints.joePopupFace->picture.path, face);
+        EXPECT_TRUE(Resources::LocatePicture(face)) << face;
     }
 }
 
