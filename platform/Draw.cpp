@@ -70,14 +70,21 @@ struct Painter::Impl {
     Vec2 offset{0, 0};
 
     struct Tex {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // none while a picture is let go (below)
         int w = 0, h = 0;
         uint64_t lastUse = 0;
         // No pixel lets anything behind show through.
         bool opaque = false;
         // Never reused, unlike the texture's address: what a frame drew is told apart by it.
         uint64_t id = 0;
-        size_t Bytes() const { return size_t(w) * size_t(h) * 4; }
+        Uint32 format = 0;
+        // On the software renderer a picture shown at one size only is drawn
+        // from its resampled copies: its own pixels (a background's 8 MB) are
+        // let go, and read again from its file when another size is asked.
+        std::string file;
+        uint64_t lastSourceUse = 0;
+        bool resized = false;  // shown at several sizes (a pulse, a pop): kept whole
+        size_t Bytes() const { return texture ? size_t(w) * size_t(h) * 4 : 0; }
     };
     using Cache = std::unordered_map<std::string, Tex>;
     Cache pictures;
@@ -101,7 +108,7 @@ struct Painter::Impl {
         uint64_t id = 0;
         size_t Bytes() const { return size_t(w) * size_t(h) * 4; }
     };
-    std::unordered_map<const SDL_Texture*, std::vector<Resampled>> resampled;
+    std::unordered_map<uint64_t, std::vector<Resampled>> resampled;  // by source id
     size_t resampledCount = 0, resampledBytes = 0;
     uint64_t lastId = 0;
 
@@ -142,9 +149,9 @@ struct Painter::Impl {
 
     void Drop() {
         for (auto& [k, t] : pictures)
-            Destroy(t.texture);
+            Destroy(t);
         for (auto& [k, t] : texts)
-            Destroy(t.texture);
+            Destroy(t);
         for (auto& [k, f] : fonts)
             if (f) TTF_CloseFont(f);
         pictures.clear();
@@ -154,10 +161,8 @@ struct Painter::Impl {
     }
 
     // A cached texture goes with its resampled pieces.
-    void Destroy(SDL_Texture* texture) {
-        if (!texture)
-            return;
-        if (auto it = resampled.find(texture); it != resampled.end()) {
+    void Destroy(Tex& t) {
+        if (auto it = resampled.find(t.id); it != resampled.end()) {
             for (auto& r : it->second) {
                 resampledBytes -= r.Bytes();
                 SDL_DestroyTexture(r.texture);
@@ -165,16 +170,55 @@ struct Painter::Impl {
             resampledCount -= it->second.size();
             resampled.erase(it);
         }
-        SDL_DestroyTexture(texture);
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        t.texture = nullptr;
     }
+
+    // The texture's own pixels, read again from the file if they were let go.
+    SDL_Texture* Source(Tex& t) {
+        t.lastSourceUse = frame;
+        if (t.texture || t.file.empty())
+            return t.texture;
+        SDL_Surface* surface = IMG_Load(t.file.c_str());
+        if (!surface) {
+            Log::WarningOnce("Picture could not be read again: " + t.file);
+            return nullptr;
+        }
+        t.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_FreeSurface(surface);
+        if (!t.texture)
+            return nullptr;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        pictureBytes += t.Bytes();
+        return t.texture;
+    }
+
+    // At the end of a frame: the pictures drawn only from resampled copies
+    // for a while, at one size, let their own pixels go.
+    void LetGoOfResampledSources() {
+        if (!software)
+            return;
+        for (auto& [path, t] : pictures) {
+            if (!t.texture || t.resized || t.file.empty() || t.lastSourceUse + LetGoAfterFrames > frame)
+                continue;
+            auto it = resampled.find(t.id);
+            if (it == resampled.end() || it->second.empty())
+                continue;
+            pictureBytes -= t.Bytes();
+            SDL_DestroyTexture(t.texture);
+            t.texture = nullptr;
+        }
+    }
+    static constexpr uint64_t LetGoAfterFrames = 120;
 
     // `from` of `source` resampled to w x h, as the renderer would resample it
     // itself (blend off, no tint, its own scale mode, into the pixel format it
     // would use: the source's, or another for a turned copy), kept while it is drawn.
-    const Resampled* ResampledPiece(SDL_Texture* source, const SDL_Rect& from, int w, int h, Uint32 format = 0) {
-        if (!format && SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr) != 0)
-            return nullptr;
-        auto& pieces = resampled[source];
+    const Resampled* ResampledPiece(Tex& t, const SDL_Rect& from, int w, int h, Uint32 format = 0) {
+        if (!format)
+            format = t.format;
+        auto& pieces = resampled[t.id];
         Resampled* sameFrom = nullptr;
         size_t sameFromCount = 0;
         for (auto& r : pieces) {
@@ -188,6 +232,8 @@ struct Painter::Impl {
                     sameFrom = &r;
             }
         }
+        if (sameFromCount > 0)
+            t.resized = true;
         // A piece whose size changes every frame (a pulse, a pop) keeps a few sizes, not one a frame.
         if (sameFromCount >= Painter::MaxSizesPerPiece && sameFrom->lastUse < frame) {
             resampledBytes -= sameFrom->Bytes();
@@ -195,8 +241,11 @@ struct Painter::Impl {
             --resampledCount;
             pieces.erase(pieces.begin() + (sameFrom - pieces.data()));
         }
-        SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!t)
+        SDL_Texture* source = Source(t);
+        if (!source)
+            return nullptr;
+        SDL_Texture* made = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!made)
             return nullptr;
         SDL_Texture* before = SDL_GetRenderTarget(renderer);
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -204,17 +253,17 @@ struct Painter::Impl {
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(source, 255, 255, 255);
         SDL_SetTextureAlphaMod(source, 255);
-        bool ok = SDL_SetRenderTarget(renderer, t) == 0 && SDL_RenderCopy(renderer, source, &from, nullptr) == 0;
+        bool ok = SDL_SetRenderTarget(renderer, made) == 0 && SDL_RenderCopy(renderer, source, &from, nullptr) == 0;
         SDL_SetRenderTarget(renderer, before);
         SDL_SetTextureBlendMode(source, mode);
         if (!ok) {
-            SDL_DestroyTexture(t);
+            SDL_DestroyTexture(made);
             return nullptr;
         }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        Resampled piece{from, w, h, format, t, frame, ++lastId};
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        Resampled piece{from, w, h, format, made, frame, ++lastId};
         MakeRoomForPiece(piece.Bytes());
-        auto& list = resampled[source];  // MakeRoomForPiece may have rehashed the map
+        auto& list = resampled[t.id];  // MakeRoomForPiece may have rehashed the map
         list.push_back(piece);
         ++resampledCount;
         resampledBytes += piece.Bytes();
@@ -229,7 +278,7 @@ struct Painter::Impl {
             return;
         struct Old {
             uint64_t lastUse;
-            const SDL_Texture* source;
+            uint64_t source;
             SDL_Texture* texture;
         };
         std::vector<Old> old;
@@ -269,22 +318,22 @@ struct Painter::Impl {
     // On the software renderer: `from` (texture pixels) of `t` into the
     // output rectangle `to`, as the renderer places it (whole pixels, cut
     // towards zero), resampled once per size instead of at every draw.
-    void Copy(const Tex& t, const SDL_Rect& from, const SDL_FRect& to, SDL_Color col) {
+    void Copy(Tex& t, const SDL_Rect& from, const SDL_FRect& to, SDL_Color col) {
         SDL_Rect out{int(to.x), int(to.y), int(to.w), int(to.h)};
         if (out.w <= 0 || out.h <= 0 || from.w <= 0 || from.h <= 0)
             return;
         Op op;
         op.kind = Op::Kind::Copy;
-        op.texture = t.texture;
         op.textureId = t.id;
         op.whole = false;
         op.from = from;
-        if (from.w != out.w || from.h != out.h) {
-            if (const Resampled* piece = ResampledPiece(t.texture, from, out.w, out.h)) {
-                op.texture = piece->texture;
-                op.textureId = piece->id;
-                op.whole = true;
-            }
+        const Resampled* piece = from.w != out.w || from.h != out.h ? ResampledPiece(t, from, out.w, out.h) : nullptr;
+        if (piece) {
+            op.texture = piece->texture;
+            op.textureId = piece->id;
+            op.whole = true;
+        } else if (!(op.texture = Source(t))) {
+            return;
         }
         op.to = out;
         op.col = col;
@@ -328,10 +377,12 @@ struct Painter::Impl {
         return {l, t, r - l, b - t};
     }
 
-    void EmitGeometry(const Tex* t, const SDL_Vertex* verts, int count, const int* idx, int n) {
+    void EmitGeometry(Tex* t, const SDL_Vertex* verts, int count, const int* idx, int n) {
         Op op;
         op.kind = Op::Kind::Geometry;
-        op.texture = t ? t->texture : nullptr;
+        op.texture = t ? Source(*t) : nullptr;
+        if (t && !op.texture)
+            return;
         op.textureId = t ? t->id : 0;
         op.firstVertex = vertices.size();
         op.vertexCount = size_t(count);
@@ -455,6 +506,7 @@ struct Painter::Impl {
         lastW = w;
         lastH = h;
         lastValid = true;
+        LetGoOfResampledSources();
         // The last frame's vertices stay for the comparison only through its hashes.
         vertices.clear();
         indices.clear();
@@ -505,7 +557,7 @@ struct Painter::Impl {
             if (!full())
                 break;
             bytes -= it->second.Bytes();
-            Destroy(it->second.texture);
+            Destroy(it->second);
             cache.erase(it);
         }
     }
@@ -533,6 +585,8 @@ struct Painter::Impl {
         }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
         Tex tex{t, surface->w, surface->h, frame, software && Opaque(surface), ++lastId};
+        tex.file = *file;
+        tex.lastSourceUse = frame;
         SDL_FreeSurface(surface);
         if (!t) {
             missing[path] = true;
@@ -540,6 +594,7 @@ struct Painter::Impl {
             return nullptr;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_QueryTexture(t, &tex.format, nullptr, nullptr, nullptr);
         MakeRoom(pictures, pictureBytes, Painter::MaxPictures, Painter::MaxPictureBytes, tex.Bytes());
         pictureBytes += tex.Bytes();
         return &(pictures[path] = tex);
@@ -600,6 +655,8 @@ struct Painter::Impl {
         }
         SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
         Tex out{tex, surface->w, surface->h, frame, false, ++lastId};
+        if (tex)
+            SDL_QueryTexture(tex, &out.format, nullptr, nullptr, nullptr);
         SDL_FreeSurface(surface);
         if (!tex)
             return nullptr;
@@ -619,7 +676,7 @@ struct Painter::Impl {
     // `b` (texture coordinates `u0,v0` to `u1,v1`) as one copy: the renderer
     // would turn the two triangles into the same copy, with the source pixels
     // cut from the coordinates the same way. False when it is not that simple.
-    bool UprightCopy(const Tex* t, Vec2 a, Vec2 b, float u0, float v0, float u1, float v1, SDL_Color col) {
+    bool UprightCopy(Tex* t, Vec2 a, Vec2 b, float u0, float v0, float u1, float v1, SDL_Color col) {
         if (!software)
             return false;
         SDL_FRect to{a.x, a.y, b.x - a.x, b.y - a.y};
@@ -650,12 +707,11 @@ struct Painter::Impl {
 
     // A textured quad: canvas rectangle `dst` with texture rectangle `src`
     // (in 0..1), transformed by `m`.
-    void Quad(const Tex* t, const Affine& m, Rect dst, Rect src, const Color& c) {
+    void Quad(Tex* t, const Affine& m, Rect dst, Rect src, const Color& c) {
         SDL_Color col = ToSdl(c);
         if (col.a == 0)
             return;
-        SDL_Texture* tex = t ? t->texture : nullptr;
-        if (tex && (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f)) {
+        if (t && (std::fabs(m.b) > 1e-4f || std::fabs(m.c) > 1e-4f)) {
             // A turned picture goes through the renderer's own rotated copy:
             // the software renderer's textured triangles are unreliable once
             // they are not axis-aligned (wrong pixels, or a crash near the edges).
@@ -672,16 +728,18 @@ struct Painter::Impl {
             // before turning it, into 32-bit ARGB.
             Op op;
             op.kind = Op::Kind::CopyEx;
-            op.texture = tex;
             op.textureId = t->id;
             op.whole = false;
             op.from = from;
-            if (software && int(out.w) > 0 && int(out.h) > 0 && (int(out.w) != from.w || int(out.h) != from.h)) {
-                if (const Resampled* piece = ResampledPiece(tex, from, int(out.w), int(out.h), SDL_PIXELFORMAT_ARGB8888)) {
-                    op.texture = piece->texture;
-                    op.textureId = piece->id;
-                    op.whole = true;
-                }
+            const Resampled* piece = nullptr;
+            if (software && int(out.w) > 0 && int(out.h) > 0 && (int(out.w) != from.w || int(out.h) != from.h))
+                piece = ResampledPiece(*t, from, int(out.w), int(out.h), SDL_PIXELFORMAT_ARGB8888);
+            if (piece) {
+                op.texture = piece->texture;
+                op.textureId = piece->id;
+                op.whole = true;
+            } else if (!(op.texture = Source(*t))) {
+                return;
             }
             op.fto = out;
             op.angle = double(angle);
@@ -706,7 +764,7 @@ struct Painter::Impl {
         EmitGeometry(t, verts, 4, idx, 6);
     }
 
-    void RadialFill(const Tex* t, const Affine& m, Rect dst, float amount, bool clockwise, const Color& c) {
+    void RadialFill(Tex* t, const Affine& m, Rect dst, float amount, bool clockwise, const Color& c) {
         amount = std::clamp(amount, 0.0f, 1.0f);
         if (amount <= 0)
             return;
@@ -895,7 +953,7 @@ void Painter::SetViewport(float scale, Vec2 offset) {
     if (scale != _impl->scale) {
         // Texts are rasterised at the output's density: new density, new texts.
         for (auto& [k, t] : _impl->texts)
-            _impl->Destroy(t.texture);
+            _impl->Destroy(t);
         _impl->texts.clear();
         _impl->textBytes = 0;
     }

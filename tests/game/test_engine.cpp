@@ -648,6 +648,49 @@ TEST_F(Engine, PicturesResampledForTheSoftwareRendererKeepToTheirBounds) {
     SDL_FreeSurface(surface);
 }
 
+TEST_F(Engine, APictureShownAtOneSizeLetsItsPixelsGoAndReadsThemAgainForAnother) {
+    // The software renderer keeps a background only as its resampled copy;
+    // another size reads the file again and draws what a fresh start draws.
+    Resources::SetDirectories(Resources::DefaultDirectories());
+    Scene scene("Background");
+    Layout::Parse("object Back\n  rect anchor=center size=1080,1920\n  image bgs/0\n", "background", scene.Root(), &scene);
+    auto output = [] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
+        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
+    };
+    auto frame = [&](Painter& painter) {
+        ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
+        painter.Clear(Color::Black());
+        painter.DrawTree(scene.Root());
+        painter.Finish(true);
+    };
+    auto [kept, keptRenderer] = output();
+    {
+        Painter painter(keptRenderer);
+        painter.SetViewport(0.25f, {0, 0});
+        frame(painter);
+        EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
+        for (int n = 0; n < 200; ++n)
+            frame(painter);
+        EXPECT_EQ(painter.Caches().pictureBytes, 0u);
+        EXPECT_EQ(painter.Caches().resampled, 1u);
+        scene.Root()->Child("Back")->pose.scale = {0.5f, 0.5f};
+        frame(painter);
+        EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
+        auto [whole, wholeRenderer] = output();
+        {
+            Painter fresh(wholeRenderer);
+            fresh.SetViewport(0.25f, {0, 0});
+            frame(fresh);
+        }
+        EXPECT_EQ(std::memcmp(kept->pixels, whole->pixels, size_t(kept->pitch) * size_t(kept->h)), 0);
+        SDL_DestroyRenderer(wholeRenderer);
+        SDL_FreeSurface(whole);
+    }
+    SDL_DestroyRenderer(keptRenderer);
+    SDL_FreeSurface(kept);
+}
+
 TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
     Resources::SetDirectories(Resources::DefaultDirectories());
     SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
