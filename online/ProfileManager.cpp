@@ -47,6 +47,9 @@ void ProfileManager::CheckProfile() {
 }
 
 void ProfileManager::ShowProfile() {
+    // Filled again at every showing: the balls, wins and league earned since
+    // the scene was loaded are the player's now, not at the next load.
+    CheckProfile();
     profileScreen->Show();
 }
 

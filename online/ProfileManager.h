@@ -7,7 +7,8 @@ namespace tl {
 class LeaguesManager;
 
 // The profile screen: the player's league (cup and name), balls, tournament
-// wins and flag, filled once when the screen object first starts. The name
+// wins and flag, filled when the screen object first starts and again at
+// every showing, so what was earned since shows at once. The name
 // field on it belongs to PlayFabManager.
 class ProfileManager : public Controller {
     TL_CLASS(ProfileManager)

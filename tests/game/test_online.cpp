@@ -659,12 +659,13 @@ TEST_F(online, ProfileShowsLeagueBallsWinsAndFlag) {
         EXPECT_EQ(p.balls->text, std::to_string(c.balls));
         EXPECT_EQ(p.tournamentWins->text, std::to_string(c.wins));
         EXPECT_EQ(p.flag->picture.path, c.flag);
-        // What is earned later shows after the next scene load.
+        // What is earned later shows when the screen is shown again.
         Prefs::SetInt(PrefKeys::CurrentBalls, c.balls + 1);
         Frames(2);
         EXPECT_EQ(p.balls->text, std::to_string(c.balls));
         p.ShowProfile();
         EXPECT_TRUE(p.profileScreen->ActiveSelf());
+        EXPECT_EQ(p.balls->text, std::to_string(c.balls + 1));
         p.HideProfile();
         EXPECT_FALSE(p.profileScreen->ActiveSelf());
     }
