@@ -8,7 +8,7 @@
 #     synchronous_commit on, stopped at the end;
 #   - Redis sorted sets in the same run: ZREVRANGE lb 0 39 WITHSCORES, and ZADD both
 #     without persistence and with appendfsync always (its durable write).
-# Usage: bench/server/stores.sh [BUILD_DIR]   (default build-server; needs wrk,
+# Usage: [ROUNDS=3] bench/server/stores.sh [BUILD_DIR]   (default build-server; needs wrk,
 # redis-server, redis-tools and postgresql)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -39,9 +39,10 @@ stop_servers() {
 }
 bench_on_exit stop_servers
 
-# measure NAME DB PROCESSES TICKETS: reads, then writes; sets NAME_lb, NAME_lb_p99, NAME_st, NAME_st_p99, NAME_err.
+# measure NAME DB PROCESSES TICKETS: reads, then writes, each a line "NAME reads|updates RATE P99 NON2XX" in $results.
+results=$work/results.txt
 measure() {
-  local name=$1 db=$2 processes=$3 port i lb lb_p99 lb_err st st_p99 st_err
+  local name=$1 db=$2 processes=$3 port i
   port=$(free_port)
   for ((i = 0; i < processes; i++)); do
     # The database (a URL with its password) goes through the environment, never the command line.
@@ -57,35 +58,49 @@ measure() {
     kill -0 "${server_pids[i]}" 2>/dev/null || { echo "$name: server $i stopped:"; tail -n 5 "$work/server-$name-$i.log"; exit 1; }
   done
   echo "$name: GetLeaderboard top 40..."
-  read -r lb lb_p99 lb_err < <(TICKETS=$4 wrk_run "$root/bench/server/leaderboard.lua" "$port" /Client/GetLeaderboard)
+  echo "$name reads $(TICKETS=$4 wrk_run "$root/bench/server/leaderboard.lua" "$port" /Client/GetLeaderboard)" >>"$results"
   echo "$name: UpdatePlayerStatistics..."
-  read -r st st_p99 st_err < <(TICKETS=$4 wrk_run "$root/bench/server/statistics.lua" "$port" /Client/UpdatePlayerStatistics)
+  echo "$name updates $(TICKETS=$4 wrk_run "$root/bench/server/statistics.lua" "$port" /Client/UpdatePlayerStatistics)" >>"$results"
   stop_servers
-  printf -v "${name}_lb" %s "$lb"
-  printf -v "${name}_lb_p99" %s "$lb_p99"
-  printf -v "${name}_st" %s "$st"
-  printf -v "${name}_st_p99" %s "$st_p99"
-  printf -v "${name}_err" %s "$((lb_err + st_err))"
 }
-measure sqlite "$work/bench.db" 1 "$work/sqlite-tickets.txt"
-measure pg1 "$base/bench" 1 "$work/postgres-tickets.txt"
-measure pg4 "$base/bench" 4 "$work/postgres-tickets.txt"
 
-echo "Redis..."
 start_redis --appendonly no
-read -r redis_lb redis_lb_p99 < <(redis_csv ZREVRANGE lb 0 39 WITHSCORES)
-read -r redis_st redis_st_p99 < <(redis_csv ZADD lb __rand_int__ player:__rand_int__)
+plain=$rport
 start_redis --appendonly yes --appendfsync always
-read -r aof_st aof_st_p99 < <(redis_csv ZADD lb __rand_int__ player:__rand_int__)
+always=$rport
+# On a busy machine the load comes and goes: ROUNDS=3 runs everything three
+# times in turn and shows the median of each.
+for ((round = 1; round <= ${ROUNDS:-1}; round++)); do
+  measure sqlite "$work/bench.db" 1 "$work/sqlite-tickets.txt"
+  measure pg1 "$base/bench" 1 "$work/postgres-tickets.txt"
+  measure pg4 "$base/bench" 4 "$work/postgres-tickets.txt"
+  echo "Redis..."
+  rport=$plain
+  echo "redis reads $(redis_csv ZREVRANGE lb 0 39 WITHSCORES) 0" >>"$results"
+  echo "redis updates $(redis_csv ZADD lb __rand_int__ player:__rand_int__) 0" >>"$results"
+  rport=$always
+  echo "always updates $(redis_csv ZADD lb __rand_int__ player:__rand_int__) 0" >>"$results"
+done
 
-printf '\n64 connections on loopback, %s cores, %s runs, load average %s; p99 in ms\n' "$(nproc)" "$duration" \
-  "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-36s %12s %8s %14s %8s\n' "" "top 40/s" "p99" "updates/s" "p99"
-row() { printf '%-36s %12s %8s %14s %8s\n' "$@"; }
-row "SQLite, 1 process" "$sqlite_lb" "$sqlite_lb_p99" "$sqlite_st" "$sqlite_st_p99"
-row "PostgreSQL, 1 process" "$pg1_lb" "$pg1_lb_p99" "$pg1_st" "$pg1_st_p99"
-row "PostgreSQL, 4 processes" "$pg4_lb" "$pg4_lb_p99" "$pg4_st" "$pg4_st_p99"
-row "Redis (no persistence)" "$redis_lb" "$redis_lb_p99" "$redis_st" "$redis_st_p99"
-row "Redis (appendfsync always)" "" "" "$aof_st" "$aof_st_p99"
-[ "$((sqlite_err + pg1_err + pg4_err))" = 0 ] ||
-  echo "non-2xx answers: SQLite $sqlite_err, PostgreSQL 1 process $pg1_err, 4 processes $pg4_err"
+printf '\n64 connections on loopback, %s cores, %s runs (median of %s), load average %s; p99 in ms\n' \
+  "$(nproc)" "$duration" "${ROUNDS:-1}" "$(cut -d' ' -f1-3 /proc/loadavg)"
+python3 - "$results" <<'TABLE'
+import statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    name, kind, rate, p99, errors = line.split()
+    runs.setdefault((name, kind), []).append((float(rate), float(p99), int(errors)))
+def cell(name, kind):
+    found = runs.get((name, kind))
+    if not found:
+        return "%12s %8s" % ("", "")
+    return "%12.0f %8.1f" % (statistics.median(r for r, _, _ in found), statistics.median(p for _, p, _ in found))
+print("%-30s %12s %8s %12s %8s" % ("", "top 40/s", "p99", "updates/s", "p99"))
+for name, label in [("sqlite", "SQLite, 1 process"), ("pg1", "PostgreSQL, 1 process"),
+                    ("pg4", "PostgreSQL, 4 processes"), ("redis", "Redis (no persistence)"),
+                    ("always", "Redis (appendfsync always)")]:
+    print("%-30s %s %s" % (label, cell(name, "reads"), cell(name, "updates")))
+errors = sum(e for found in runs.values() for _, _, e in found)
+if errors:
+    print("non-2xx answers: %d" % errors)
+TABLE
