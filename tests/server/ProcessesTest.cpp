@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -18,7 +19,6 @@
 
 #include "PostgresCluster.h"
 #include "TestServer.h"
-#include "tests/game/LoopbackPort.h"
 
 extern char** environ;
 
@@ -35,51 +35,60 @@ public:
 
     int Port() const { return _port; }
 
-    // Starts the process and waits until /health answers.
+    // Starts the process on a port of its choosing (so no other test's server
+    // can be on it) and waits until /health answers.
     testing::AssertionResult Start() {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            _port = testing_net::LoopbackPort(false).port;
-            std::string listen = "127.0.0.1:" + std::to_string(_port);
-            std::vector<std::string> args = {TOUCHLINE_SERVER_BINARY, "--listen", listen, "--title-id", "A1B2C",
-                                             // the lowest password cost: these tests need speed, not strength
-                                             "--password-passes", "1", "--password-memory-kib", "8",
-                                             "--login-rate", "0", "--register-rate", "0", "--read-rate", "0",
-                                             "--address-read-rate", "0", "--event-rate", "0"};
-            // The database URL holds a password: through the environment, never the command line.
-            std::vector<std::string> environment = {"TOUCHLINE_DB=" + _database};
-            for (char** variable = environ; *variable; ++variable)
-                if (std::string_view(*variable).rfind("TOUCHLINE_", 0) != 0) environment.emplace_back(*variable);
-            std::vector<char*> argv, envp;
-            for (auto& arg : args) argv.push_back(arg.data());
-            for (auto& variable : environment) envp.push_back(variable.data());
-            argv.push_back(nullptr);
-            envp.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            posix_spawn_file_actions_adddup2(&actions, 1, 2);
-            int spawned = ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-            posix_spawn_file_actions_destroy(&actions);
-            if (spawned != 0) return testing::AssertionFailure() << "cannot run " << argv[0];
-            for (int i = 0; i < 300; ++i) {
+        std::vector<std::string> args = {TOUCHLINE_SERVER_BINARY, "--listen", "127.0.0.1:0", "--title-id", "A1B2C",
+                                         // the lowest password cost: these tests need speed, not strength
+                                         "--password-passes", "1", "--password-memory-kib", "8",
+                                         "--login-rate", "0", "--register-rate", "0", "--read-rate", "0",
+                                         "--address-read-rate", "0", "--event-rate", "0"};
+        // The database URL holds a password: through the environment, never the command line.
+        std::vector<std::string> environment = {"TOUCHLINE_DB=" + _database};
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string_view(*variable).rfind("TOUCHLINE_", 0) != 0) environment.emplace_back(*variable);
+        std::vector<char*> argv, envp;
+        for (auto& arg : args) argv.push_back(arg.data());
+        for (auto& variable : environment) envp.push_back(variable.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        int spawned = ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            _pid = -1;
+            return testing::AssertionFailure() << "cannot run " << argv[0];
+        }
+        const std::string listening = "listening on http://127.0.0.1:";
+        for (int i = 0; i < 600; ++i) {
+            std::string log = Log();
+            if (size_t at = log.find(listening); at != std::string::npos && _port == 0)
+                _port = std::atoi(log.c_str() + at + listening.size());
+            if (_port > 0) {
                 httplib::Client client("127.0.0.1", _port);
                 client.set_connection_timeout(1);
                 if (auto health = client.Get("/health"); health && health->status == 200)
                     return testing::AssertionSuccess();
-                int status = 0;
-                if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-                    _pid = -1;
-                    break; // the port was taken meanwhile, or the database refused: the log says
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (_pid > 0) break;
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         Stop(SIGKILL);
+        return testing::AssertionFailure() << "touchline-server did not start; its log:\n" << Log();
+    }
+
+    std::string Log() const {
         std::ifstream log(_log);
         std::stringstream text;
         text << log.rdbuf();
-        return testing::AssertionFailure() << "touchline-server did not start; its log:\n" << text.str();
+        return text.str();
     }
 
     void Stop(int signal) {
