@@ -40,10 +40,12 @@ public:
         if (!_address) {
             _address = Start();
             // A port taken between choosing it and binding it: choose again.
-            for (int attempt = 1; attempt < 3 && !*_address &&
-                                  _address->Error().message.find("already in use") != std::string::npos;
-                 ++attempt)
-                _address = Start();
+            auto portTaken = [&] {
+                const std::string& why = _address->Error().message;
+                return why.find("already in use") != std::string::npos ||
+                       why.find("could not create any TCP/IP sockets") != std::string::npos;
+            };
+            for (int attempt = 1; attempt < 3 && !*_address && portTaken(); ++attempt) _address = Start();
         }
         return *_address;
     }
