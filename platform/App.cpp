@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -292,6 +295,14 @@ void CloseWindow() {
     s.window = nullptr;
 }
 
+// The free pages a scene left behind go back to the system, so that the
+// resident memory is what the game holds, not what it once held.
+void GiveBackFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // The application's notifications reach the components of shown objects only,
 // as their frame steps do.
 void ForEachActive(const std::function<void(Component&)>& fn) {
@@ -367,8 +378,10 @@ void App::StepFrame(double dt) {
     if (loading)
         S().sceneSince = std::chrono::steady_clock::now();
     SceneManager::ApplyPendingLoad();
-    if (loading)
+    if (loading) {
         S().firstFrameOf = nullptr;
+        GiveBackFreedMemory();
+    }
     // Hit-testing needs the layout even when nothing is drawn.
     Rect canvas{0, 0, Reference.x, Reference.y};
     if (!S().renderer) {
@@ -394,6 +407,14 @@ bool App::Screenshot(const std::string& file) {
 
 int App::Run(const AppOptions& options) {
     auto& s = S();
+#if defined(__GLIBC__)
+    // Pictures, texts and the renderer's scratch surfaces of a quarter of a
+    // megabyte or more get pages of their own, given back whole when freed.
+    // glibc would otherwise raise this bound to the largest block freed and
+    // serve such blocks from the heap, where the holes freed pictures leave
+    // stay resident.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     s.options = options;
     s.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::error_code ec;

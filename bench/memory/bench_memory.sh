@@ -48,8 +48,8 @@ rounds=$(( (minutes * 60 + 66) / 67 ))
   echo 'memory'
   echo "repeat $rounds"
   echo "$round"
-  echo 'end'
   echo 'memory'
+  echo 'end'
 } > "$tmp/session.tl"
 
 echo "== $rounds rounds of twenty questions (about $(( rounds * 67 / 60 )) minutes of game time) in a $WINDOW window under Xvfb"
@@ -60,10 +60,11 @@ xvfb-run -a -s '-screen 0 1280x1024x24' "$BIN" --mute --seed 3 --window "$WINDOW
 rc=$?
 set -e
 end=$(date +%s)
-grep 'Resident memory' "$tmp/out" || true
-awk '/Resident memory: [0-9.]+ MB/ {v[++n]=$3} END {
-  if (n >= 2) printf "after the warm-up round %.1f MB, at the end %.1f MB: growth %.1f MB (target under 5 MB: %s)\n",
-    v[1], v[2], v[2] - v[1], (v[2] - v[1] < 5) ? "met" : "missed" }' "$tmp/out"
+# After the warm-up, after every round (the highest of those too), at the end.
+grep 'Resident memory' "$tmp/out" | sed -n '1p;$p' || true
+awk '/Resident memory: [0-9.]+ MB/ {v[++n]=$3; if ($3 > top) top=$3} END {
+  if (n >= 2) printf "after the warm-up round %.1f MB, at the end %.1f MB (highest %.1f MB): growth %.1f MB (target under 5 MB: %s)\n",
+    v[1], v[n], top, v[n] - v[1], (v[n] - v[1] < 5) ? "met" : "missed" }' "$tmp/out"
 # Sixty frames to a second of game time, each stepped and drawn.
 frames=$(( (rounds + 1) * 67 * 60 ))
 echo "wall time $(( end - start )) s, exit $rc: about $(( (end - start) * 1000000 / frames )) us a frame"
