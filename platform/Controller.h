@@ -30,6 +30,10 @@ public:
     // The names bound with BindIfGiven: a layout may give them or not.
     const std::vector<std::string>& OptionalReferenceNames() const { return _optionalRefNames; }
 
+    // Stops (and starts again) this controller's game time: its delayed
+    // calls and sequences wait while a panel covers its screen.
+    void HoldTime(bool held) { Scheduler::Hold(Life(), held); }
+
     // Values given on the layout's controller line ("controller CsvManager Csv=tables/players").
     std::map<std::string, std::string, std::less<>> settings;
     std::string Setting(std::string_view name, std::string_view fallback = {}) const {

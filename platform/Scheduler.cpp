@@ -36,6 +36,15 @@ std::vector<RunningSequence>& Sequences() {
     return sequences;
 }
 
+std::vector<std::weak_ptr<void>>& HeldOwners() {
+    static std::vector<std::weak_ptr<void>> held;
+    return held;
+}
+
+bool SameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 bool IsDue(const Sequence::promise_type& p) {
     if (GameClock::FrameCount() < p.wakeFrame)
         return false;
@@ -99,13 +108,34 @@ SequenceHandle Scheduler::Start(std::weak_ptr<void> owner, Sequence sequence) {
     return SequenceHandle(stop);
 }
 
+void Scheduler::Hold(const std::weak_ptr<void>& owner, bool held) {
+    auto& owners = HeldOwners();
+    std::erase_if(owners, [&](const std::weak_ptr<void>& o) { return o.expired() || SameOwner(o, owner); });
+    if (held && !owner.expired())
+        owners.push_back(owner);
+}
+
+bool Scheduler::Held(const std::weak_ptr<void>& owner) {
+    for (const auto& o : HeldOwners())
+        if (SameOwner(o, owner))
+            return true;
+    return false;
+}
+
 void Scheduler::RunDue() {
+    // A held owner's game-time waits move on with the clock: this frame's
+    // time does not count for them.
+    const double step = GameClock::DeltaTime();
+    const bool anyHeld = !HeldOwners().empty();
+
     // Calls: take the due ones out first, so calls scheduled while they run
     // wait for a later frame.
     auto& calls = Calls();
     std::vector<DelayedCall> due;
     for (auto it = calls.begin(); it != calls.end();) {
         bool dead = it->owner.expired() || *it->cancelled;
+        if (anyHeld && !dead && !it->realtime && Held(it->owner))
+            it->due += step;
         double now = it->realtime ? GameClock::RealtimeSinceStartup() : GameClock::Time();
         bool ready = it->scheduledFrame < GameClock::FrameCount() && now + Epsilon >= it->due;
         if (dead) {
@@ -135,7 +165,13 @@ void Scheduler::RunDue() {
             *s.stop = true;
             continue;
         }
-        if (IsDue(s.handle.promise())) {
+        if (anyHeld && Held(s.owner)) {
+            // Not resumed while held, not even for a frame wait.
+            auto& p = s.handle.promise();
+            if (!p.realtime)
+                p.wakeTime += step;
+            p.wakeFrame = std::max(p.wakeFrame, GameClock::FrameCount() + 1);
+        } else if (IsDue(s.handle.promise())) {
             s.handle.resume();
             if (s.handle.done() || *s.stop || s.owner.expired()) {
                 s.handle.destroy();
@@ -152,6 +188,7 @@ void Scheduler::RunDue() {
 }
 
 void Scheduler::Clear() {
+    HeldOwners().clear();
     Calls().clear();
     for (auto& s : Sequences())
         s.handle.destroy();

@@ -29,6 +29,13 @@ public:
                                bool realtime = false);
     static SequenceHandle Start(std::weak_ptr<void> owner, Sequence sequence);
 
+    // Stops game time for one owner's calls and sequences while a panel
+    // covers its screen: they wait where they are, and run on from there
+    // when it is released, as if the time between had not passed. Real-time
+    // waits go on.
+    static void Hold(const std::weak_ptr<void>& owner, bool held);
+    static bool Held(const std::weak_ptr<void>& owner);
+
     // Called once per frame by the frame loop: runs the calls and resumes the
     // sequences that are due; what they schedule runs on a later frame.
     static void RunDue();

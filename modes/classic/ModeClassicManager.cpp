@@ -6,7 +6,7 @@
 #include "economy/Lives.h"
 #include "menu/MenuManager.h"
 #include "platform/Log.h"
-#include "platform/Modal.h"
+#include "modes/questions/PausePanel.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -19,8 +19,6 @@ TL_CONTROLLER(ModeClassicManager)
 void ModeClassicManager::OnCreate() {
     TL_BIND(gameScreen);
     TL_BIND(pauseBtn);
-    TL_BIND(pauseScreen);
-    TL_BIND(resumeBtn);
     auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
     answers.BindAnswers(bind);
     answers.BindButtons(bind);
@@ -59,8 +57,6 @@ void ModeClassicManager::OnCreate() {
     TL_HANDLER(ShowResultScreen);
     TL_HANDLER(RestoreAll);
     TL_HANDLER(Pause);
-    TL_HANDLER(Resume);
-    TL_HANDLER(PauseToMenu);
     TL_HANDLER(CheckHints);
     TL_HANDLER(HintFifty);
     TL_HANDLER(UseJoe);
@@ -81,7 +77,6 @@ void ModeClassicManager::OnCreate() {
     });
 
     Input::TakeKeys(gameScreen, {.back = pauseBtn, .onKey = [this](Key key) { OnKey(key); }});
-    Modal::Attach(pauseScreen, {.back = resumeBtn, .ok = resumeBtn});
 }
 
 void ModeClassicManager::OnStart() {
@@ -243,18 +238,11 @@ void ModeClassicManager::RestoreAll() {
 // ---- Pause ----
 
 void ModeClassicManager::Pause() {
-    Show(pauseScreen);
-    if (pauseScreen)
-        if (auto* anim = pauseScreen->Get<Animator>())
-            anim->SetTrigger("show");
-}
-
-void ModeClassicManager::Resume() { Hide(pauseScreen); }
-
-void ModeClassicManager::PauseToMenu() {
-    Hide(pauseScreen);
-    if (auto* menu = Find<MenuManager>())
-        menu->BackMenu();
+    if (auto* pause = Find<PausePanel>())
+        pause->Open({.onLeave = [this] {
+            if (auto* menu = Find<MenuManager>())
+                menu->BackMenu();
+        }});
 }
 
 // ---- Hints ----

@@ -47,11 +47,9 @@ public:
 
     Object* gameScreen = nullptr;  // takes the answer and hint keys
 
-    // The pause: its button on the question screen (Esc presses it) and its
-    // panel, whose way back to the menu keeps the question for the next Play.
+    // The pause button on the question screen (Esc presses it): the panel's
+    // way back to the menu keeps the question for the next Play.
     Object* pauseBtn = nullptr;
-    Object* pauseScreen = nullptr;
-    Object* resumeBtn = nullptr;
 
     // The ball count over the question.
     Text* ballsText = nullptr;
@@ -76,8 +74,6 @@ public:
     void RestoreAll();
 
     void Pause();
-    void Resume();
-    void PauseToMenu();
     // Whether the question on screen still waits for its answer; a decided
     // one is replaced when the player comes back to the menu.
     bool QuestionOpen() const { return _questionOpen; }

@@ -7,6 +7,7 @@
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
 #include "economy/Lives.h"
+#include "modes/questions/PausePanel.h"
 #include "modes/topleague/TopLeagueManager.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -41,6 +42,7 @@ void TopLeagueQuestionManager::OnCreate() {
     TL_BIND(questionText);
     hints.BindFifty(bind);
     TL_BIND(gameScreen);
+    TL_BIND(pauseBtn);
     TL_BIND(livesText);
     TL_BIND(canvas);
     ColorSetting("grayColor", grayColor);
@@ -61,6 +63,7 @@ void TopLeagueQuestionManager::OnCreate() {
     TL_HANDLER(CanvasBlock);
     TL_HANDLER(CanvasUnBlock);
     TL_HANDLER(RestoreAll);
+    TL_HANDLER(Pause);
     // A given question (by id), for tests and screenshots.
     Operation("Prepare", [this](std::string_view arg) {
         int id = 0;
@@ -72,7 +75,7 @@ void TopLeagueQuestionManager::OnCreate() {
         ShowQuestion(id, Random::Range(0, 4));
     });
 
-    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
+    Input::TakeKeys(gameScreen, {.back = pauseBtn, .onKey = [this](Key key) { OnKey(key); }});
 }
 
 void TopLeagueQuestionManager::OnStart() { ChooseMode(); }
@@ -95,6 +98,10 @@ void TopLeagueQuestionManager::OnKey(Key key) {
 void TopLeagueQuestionManager::ChooseMode() {
     CheckHints();
     Params::currentMode = 1;
+    if (_kept) {
+        _kept = false;
+        return;
+    }
     PrepareTopLeagueQuestion();
 }
 
@@ -171,13 +178,10 @@ void TopLeagueQuestionManager::ShowResultScreen() {
     CanvasUnBlock();
     TopLeagueManager* ladder = Ladder();
     if (ladder && _judged) {
-        Hide(ladder->gameScreen);
         if (Params::guess) {
-            Show(ladder->mainScreen);
-            if (auto* a = ladder->mainScreen ? ladder->mainScreen->Get<Animator>() : nullptr)
-                a->SetTrigger("show");
-            ladder->ShowCurrentProgress();
+            ShowLadder(*ladder);
         } else {
+            Hide(ladder->gameScreen);
             Object* screen = winsCount != 0 ? ladder->loseScreen : ladder->loseLivesScreen;
             Show(screen);
             if (auto* a = screen ? screen->Get<Animator>() : nullptr)
@@ -189,6 +193,32 @@ void TopLeagueQuestionManager::ShowResultScreen() {
         }
     }
     RestoreAll();
+}
+
+// ---- The pause ----
+
+void TopLeagueQuestionManager::Pause() {
+    if (_judged)
+        return;
+    if (auto* pause = Find<PausePanel>())
+        pause->Open({.leave = "key_topleague_title", .onLeave = [this] { PauseToLadder(); }, .hold = {this}});
+}
+
+void TopLeagueQuestionManager::PauseToLadder() {
+    TopLeagueManager* ladder = Ladder();
+    if (!ladder || _judged)
+        return;
+    // Leaving costs nothing: no life, no stage, and the question stays.
+    _kept = true;
+    ShowLadder(*ladder);
+}
+
+void TopLeagueQuestionManager::ShowLadder(TopLeagueManager& ladder) {
+    Hide(ladder.gameScreen);
+    Show(ladder.mainScreen);
+    if (auto* a = ladder.mainScreen ? ladder.mainScreen->Get<Animator>() : nullptr)
+        a->SetTrigger("show");
+    ladder.ShowCurrentProgress();
 }
 
 void TopLeagueQuestionManager::IdlePhoto() { answers.IdlePhoto(); }

@@ -29,6 +29,7 @@ public:
     // The fifty-fifty (hintObj, lampObj, coinsObj, hintFx); no expert here.
     HintButtons hints{TopLeagueHints};
     Object* gameScreen = nullptr;  // this screen, for its keys
+    Object* pauseBtn = nullptr;    // Esc presses it
     Text* livesText = nullptr;
     Canvas* canvas = nullptr;
 
@@ -52,6 +53,10 @@ public:
     void CanvasBlock();
     void CanvasUnBlock();
     void RestoreAll();
+    // The pause panel over the question; its second way goes back to the
+    // ladder, and the question waits there for the next start of the stage.
+    void Pause();
+    void PauseToLadder();
 
     // The placement of the right answer for a drawn slot t (0 to 3): the
     // table column shown in each slot. The right answer swaps places with the
@@ -68,10 +73,15 @@ private:
     void ShowQuestion(int id, int t);
     void OnKey(Key key);
     TopLeagueManager* Ladder();
+    // From the question back to the ladder, its progress shown anew.
+    void ShowLadder(TopLeagueManager& ladder);
 
     // A verdict is showing: its outcome is already stored, and the screen
     // takes no second answer until the next question.
     bool _judged = false;
+    // The open question left through the pause: the next start shows it
+    // again as it was (its fifty-fifty spent or not), not a new one.
+    bool _kept = false;
 };
 
 }  // namespace tl

@@ -51,6 +51,16 @@ int Timer::SecondsLeftSinceStart() const {
     return left < 0 ? 0 : left;
 }
 
+void Timer::Hold(bool held) {
+    if (held) {
+        _heldAt = GameClock::Time();
+    } else if (_heldAt >= 0) {
+        if (_startedAt >= 0)
+            _startedAt += GameClock::Time() - _heldAt;
+        _heldAt = -1;
+    }
+}
+
 Sequence Timer::Countdown() {
     for (;;) {
         co_await Wait(1.0);

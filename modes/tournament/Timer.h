@@ -31,6 +31,9 @@ public:
     // whether or not an answer stopped it: the opponent answers on this
     // clock, not on the moment the player's tap froze `time`.
     int SecondsLeftSinceStart() const;
+    // The clock stops while the pause covers the match, and runs on from
+    // where it stood.
+    void Hold(bool held);
 
 protected:
     void OnCreate() override;
@@ -40,6 +43,7 @@ private:
     Sequence Countdown();
     SequenceHandle _countdown;
     double _startedAt = -1;
+    double _heldAt = -1;
 };
 
 }  // namespace tl

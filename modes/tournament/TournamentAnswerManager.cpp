@@ -3,7 +3,9 @@
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "modes/questions/PausePanel.h"
 #include "modes/tournament/ScoreBars.h"
+#include "modes/tournament/TournamentBotManager.h"
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentManager.h"
 #include "modes/tournament/TournamentQuestionManager.h"
@@ -48,13 +50,16 @@ void TournamentAnswerManager::OnCreate() {
     TL_HANDLER(fillReturnColor);
     TL_HANDLER(ShowPlashka);
     TL_HANDLER(RestoreAll);
+    TL_HANDLER(Pause);
     TL_HANDLER(CheckJoeLevelPlayers);
     TL_HANDLER(CheckJoeLevelClubs);
     TL_HANDLER(CheckJoeLevelPuzzle);
     TL_HANDLER(CheckJoeLevelChampionat);
 
     TL_BIND(gameScreen);
-    Input::TakeKeys(gameScreen, {.onKey = [this](Key key) { OnKey(key); }});
+    TL_BIND(pauseObj);
+    TL_BIND(pauseBtn);
+    Input::TakeKeys(pauseObj, {.back = pauseBtn, .onKey = [this](Key key) { OnKey(key); }});
 }
 
 void TournamentAnswerManager::OnStart() {
@@ -156,6 +161,33 @@ Sequence TournamentAnswerManager::ShowResults() {
 void TournamentAnswerManager::RestoreAll() {
     answers.Restore();
     hints.Restore();
+}
+
+void TournamentAnswerManager::Pause() {
+    // A decided match has stored its outcome: it runs on to its result.
+    if (!tournamentManager || tournamentManager->MatchSettled())
+        return;
+    auto* pause = Find<PausePanel>();
+    if (!pause)
+        return;
+    std::vector<Controller*> hold = {this, tournamentManager};
+    if (tournamentQuestionManager)
+        hold.push_back(tournamentQuestionManager);
+    if (auto* bot = Find<TournamentBotManager>())
+        hold.push_back(bot);
+    if (timer)
+        hold.push_back(timer);
+    pause->Open({.text = "key_pause_tournament",
+                 .leave = "key_pause_leave",
+                 .covers = true,
+                 // Counted as lost: nothing more is earned, nothing stored
+                 // is taken back, and the menu shows as after a lost match.
+                 .onLeave = [this] { tournamentManager->BackToMenu(); },
+                 .hold = std::move(hold),
+                 .onHold = [this](bool held) {
+                     if (timer)
+                         timer->Hold(held);
+                 }});
 }
 
 void TournamentAnswerManager::FillProgressBarBg() {

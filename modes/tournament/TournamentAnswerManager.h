@@ -26,6 +26,11 @@ public:
     int chooseAnswer = 0;
 
     Object* gameScreen = nullptr;
+    // The pause button, beside the match screen rather than on it so that
+    // the screen's blocks between answers leave it working; it takes the
+    // match's keys (Esc presses it).
+    Object* pauseObj = nullptr;
+    Object* pauseBtn = nullptr;
     Animator* gameScreenAnim = nullptr;
     Animator* plashkaAnim = nullptr;
     Animator* imageAnim = nullptr;
@@ -59,6 +64,10 @@ public:
     void fillReturnColor();
     void ShowPlashka();
     void RestoreAll();
+    // The pause panel over the match, which it covers: the match clock and
+    // the opponent's stop while it shows; leaving ends the tournament, the
+    // match counted as lost.
+    void Pause();
     void CheckJoeLevelPlayers();
     void CheckJoeLevelClubs();
     void CheckJoeLevelPuzzle();

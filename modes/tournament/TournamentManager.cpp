@@ -106,6 +106,7 @@ void TournamentManager::OnCreate() {
     TL_BIND(playerCountScreen);
     TL_BIND(versusScreen);
     TL_BIND(gameScreen);
+    TL_BIND(pauseObj);
     TL_BIND(resultScreen);
     TL_BIND(winTournamentScreen);
     TL_BIND(noInternet);
@@ -286,6 +287,7 @@ void TournamentManager::ShowVersusScreen() {
 void TournamentManager::ShowGameScreen() {
     Hide(versusScreen);
     Show(gameScreen);
+    Show(pauseObj);
     if (gameScreenAnim)
         gameScreenAnim->SetTrigger("show");
     // A match starts with neither side answered, also after a tournament
@@ -303,6 +305,7 @@ void TournamentManager::ShowGameScreen() {
 void TournamentManager::ShowResultScreen() {
     SettleMatch();
     Hide(gameScreen);
+    Hide(pauseObj);
     Open(resultScreen);
     float p = Params::tournamentPlayerScore;
     float b = float(Params::tournamentBotScore);
@@ -356,7 +359,7 @@ void TournamentManager::NextTournamentRoud() {
 void TournamentManager::SettleMatch() {
     // Called when the match's last question ends, and again by the screens
     // that show its outcome: what it earns is stored the first time only.
-    if (_settledRound == Params::tournamentRound)
+    if (MatchSettled())
         return;
     _settledRound = Params::tournamentRound;
     bool lost = Params::tournamentPlayerScore < float(Params::tournamentBotScore);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Params.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     Object* playerCountScreen = nullptr;
     Object* versusScreen = nullptr;
     Object* gameScreen = nullptr;
+    Object* pauseObj = nullptr;  // the match's pause button, shown with it
     Object* resultScreen = nullptr;
     Object* winTournamentScreen = nullptr;
     Object* noInternet = nullptr;
@@ -83,6 +85,7 @@ public:
     // Stores what the match earns (the final's win and prize, a late round's
     // task step) the moment its last question ends; once per match.
     void SettleMatch();
+    bool MatchSettled() const { return _settledRound == Params::tournamentRound; }
     void StartCountDown();
     void StopCountDown();
     // The no-connection panel's two ways: ask again, or leave.

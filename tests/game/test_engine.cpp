@@ -234,6 +234,51 @@ TEST_F(Engine, NoGameTimePassesWhilePaused) {
     App::NotifyFocus(true);
 }
 
+// A panel over a screen holds its owner's game time alone: the held
+// owner's calls and sequences (frame waits too) wait and then run on with
+// the time they had left; another owner's and real-time waits go on.
+TEST_F(Engine, AHeldOwnerWaitsAndRunsOnFromWhereItStood) {
+    Object held("held"), other("other");
+    int call = 0, real = 0, otherCall = 0, steps = 0, frames = 0;
+    auto body = [&steps]() -> Sequence {
+        for (;;) {
+            co_await Wait(1.0);
+            ++steps;
+        }
+    };
+    auto everyFrame = [&frames]() -> Sequence {
+        for (;;) {
+            co_await NextFrame();
+            ++frames;
+        }
+    };
+    Scheduler::Invoke(held.Life(), [&] { ++call; }, 2.0);
+    Scheduler::Invoke(held.Life(), [&] { ++real; }, 2.0, true);
+    Scheduler::Invoke(other.Life(), [&] { ++otherCall; }, 2.0);
+    Scheduler::Start(held.Life(), body());
+    Scheduler::Start(held.Life(), everyFrame());
+    RunFrames(30);  // 0.5 s
+    int framesBefore = frames;
+    Scheduler::Hold(held.Life(), true);
+    EXPECT_TRUE(Scheduler::Held(held.Life()));
+    EXPECT_FALSE(Scheduler::Held(other.Life()));
+    RunFrames(600);
+    EXPECT_EQ(call, 0);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(frames, framesBefore);
+    EXPECT_EQ(real, 1);
+    EXPECT_EQ(otherCall, 1);
+    Scheduler::Hold(held.Life(), false);
+    RunFrames(29);  // 0.983 s of its own time
+    EXPECT_EQ(steps, 0);
+    RunFrames(1);
+    EXPECT_EQ(steps, 1);
+    EXPECT_GT(frames, framesBefore);
+    RunFrames(60);
+    EXPECT_EQ(call, 1);
+    EXPECT_EQ(steps, 2);
+}
+
 TEST_F(Engine, LayoutProblemsAreReportedAndTheRestLoads) {
     Scene scene("Bad");
     int problems = Layout::Parse(

@@ -56,7 +56,8 @@ const char* TournamentCanvas =
     "  include main/tournament_game.layout\n"
     "  include main/tournament_result.layout\n"
     "  include main/tournament_won.layout\n"
-    "  include main/tournament_noconnection.layout\n";
+    "  include main/tournament_noconnection.layout\n"
+    "include main/tournament_pause.layout\n";
 
 class Tournament : public testing::Test {
 protected:
