@@ -123,6 +123,8 @@ void TournamentAnswerManager::NextRound() {
         // The match is decided now: store what it earns before the pauses.
         if (tournamentManager)
             tournamentManager->SettleMatch();
+        // Decided, it runs on to its result: no way out that would do nothing.
+        Hide(pauseObj);
         StartSequence(ShowResults());
     }
     else
@@ -165,7 +167,7 @@ void TournamentAnswerManager::RestoreAll() {
 
 void TournamentAnswerManager::Pause() {
     // A decided match has stored its outcome: it runs on to its result.
-    if (!tournamentManager || tournamentManager->MatchSettled())
+    if (!tournamentManager || tournamentManager->MatchSettled() || !Visible(pauseObj))
         return;
     auto* pause = Find<PausePanel>();
     if (!pause)

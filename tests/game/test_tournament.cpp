@@ -324,6 +324,18 @@ TEST_F(Tournament, NoAnswerEndsTheQuestionAtZero) {
     EXPECT_FALSE(Blocked());
 }
 
+// A decided match runs on to its result: its pause goes, and opens nothing.
+TEST_F(Tournament, TheLastQuestionEndedTakesThePauseAway) {
+    tm->ShowGameScreen();
+    EXPECT_TRUE(am->pauseObj->ActiveSelf());
+    LiveQuestion(6);
+    Run(10.1);
+    EXPECT_FALSE(am->pauseObj->ActiveSelf());
+    am->Pause();
+    Run(3.1);
+    EXPECT_TRUE(tm->resultScreen->ActiveSelf());
+}
+
 // ---- The opponent ----
 
 TEST_F(Tournament, TheOpponentsAccuracyFollowsTheRoundAndQuestion) {
