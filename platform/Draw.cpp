@@ -212,6 +212,39 @@ struct Painter::Impl {
     }
     static constexpr uint64_t LetGoAfterFrames = 120;
 
+    // Every second of frames: what no frame drew for a while goes (the last
+    // questions' pictures and answers), so the caches hold what the screens
+    // in use draw rather than filling up to their bounds over a long session.
+    void ForgetUnused() {
+        if (frame % 60 != 0 || frame <= Painter::KeepUnusedFrames)
+            return;
+        uint64_t before = frame - Painter::KeepUnusedFrames;
+        auto forget = [&](Cache& cache, size_t& bytes) {
+            for (auto it = cache.begin(); it != cache.end();) {
+                if (it->second.lastUse < before) {
+                    bytes -= it->second.Bytes();
+                    Destroy(it->second);
+                    it = cache.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        };
+        forget(pictures, pictureBytes);
+        forget(texts, textBytes);
+        for (auto& [source, pieces] : resampled)
+            for (auto it = pieces.begin(); it != pieces.end();) {
+                if (it->lastUse < before) {
+                    resampledBytes -= it->Bytes();
+                    --resampledCount;
+                    SDL_DestroyTexture(it->texture);
+                    it = pieces.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+    }
+
     // `from` of `source` resampled to w x h, as the renderer would resample it
     // itself (blend off, no tint, its own scale mode, into the pixel format it
     // would use: the source's, or another for a turned copy), kept while it is drawn.
@@ -507,6 +540,7 @@ struct Painter::Impl {
         lastH = h;
         lastValid = true;
         LetGoOfResampledSources();
+        ForgetUnused();
         // The last frame's vertices stay for the comparison only through its hashes.
         vertices.clear();
         indices.clear();

@@ -45,6 +45,8 @@ public:
     static constexpr size_t MaxResampled = 600;
     static constexpr size_t MaxResampledBytes = size_t(16) << 20;
     static constexpr size_t MaxSizesPerPiece = 4;
+    // Ten seconds of frames: a texture no frame drew for longer goes.
+    static constexpr uint64_t KeepUnusedFrames = 600;
     struct CacheUse {
         size_t pictures = 0, pictureBytes = 0, texts = 0, textBytes = 0, resampled = 0, resampledBytes = 0;
     };

@@ -610,10 +610,59 @@ TEST_F(Engine, TheTextureCachesKeepToTheirBoundsBeyondTheLatestFrame) {
     SDL_FreeSurface(surface);
 }
 
+// A software renderer drawing into a surface of its own, as a window without a GPU does.
+struct SoftwareOutput {
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SoftwareOutput(int w, int h)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer(surface ? SDL_CreateSoftwareRenderer(surface) : nullptr) {}
+    ~SoftwareOutput() {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (surface)
+            SDL_FreeSurface(surface);
+    }
+    bool SamePixels(const SoftwareOutput& other) const {
+        return surface->pitch == other.surface->pitch && surface->h == other.surface->h &&
+               std::memcmp(surface->pixels, other.surface->pixels, size_t(surface->pitch) * size_t(surface->h)) == 0;
+    }
+};
+
+// A painter on a software output at a scale of the canvas.
+struct SoftwarePainter {
+    SoftwareOutput output;
+    Painter painter;
+    SoftwarePainter(int w, int h, float scale) : output(w, h), painter(output.renderer) {
+        Resources::SetDirectories(Resources::DefaultDirectories());
+        painter.SetViewport(scale, {0, 0});
+    }
+};
+
+// One frame of the tree, drawn again only where it changed unless told.
+void DrawFrame(Painter& painter, Object* root, bool onlyChanged = true) {
+    ComputeLayout(root, {0, 0, 1080, 1920});
+    painter.Clear(Color::Black());
+    painter.DrawTree(root);
+    painter.Finish(onlyChanged);
+}
+
+// The tree drawn whole at a quarter of the canvas, by a painter of its own.
+bool DrawnWholeLike(Object* root, const SoftwareOutput& kept) {
+    SoftwareOutput whole(270, 480);
+    {
+        Painter fresh(whole.renderer);
+        fresh.SetViewport(0.25f, {0, 0});
+        DrawFrame(fresh, root, false);
+    }
+    return kept.SamePixels(whole);
+}
+
 TEST_F(Engine, AFrameDrawnOnlyWhereItChangedHasTheSamePixelsAsOneDrawnWhole) {
     // The software renderer's window keeps the last frame and each frame is
     // drawn again only where it differs; a fresh output drawn whole must match.
-    Resources::SetDirectories(Resources::DefaultDirectories());
+    SoftwarePainter window(270, 480, 0.25f);
+    ASSERT_NE(window.output.renderer, nullptr);
     Scene scene("Changes");
     Layout::Parse("object Back\n  rect stretch\n  image bgs/0\n"
                   "object Shade\n  rect stretch\n  image none tint=#06122499\n"
@@ -633,107 +682,71 @@ TEST_F(Engine, AFrameDrawnOnlyWhereItChangedHasTheSamePixelsAsOneDrawnWhole) {
         {"a picture hides", [&] { child("Dot")->SetActive(false); }},
         {"a picture shows again", [&] { child("Dot")->SetActive(true); child("Dot")->pose.offset = {400, 30}; }},
     };
-    auto output = [] {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
-        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
-    };
-    auto [kept, keptRenderer] = output();
-    ASSERT_NE(keptRenderer, nullptr);
-    {
-        Painter painter(keptRenderer);
-        painter.SetViewport(0.25f, {0, 0});
-        for (auto& [what, change] : steps) {
-            change();
-            ComputeLayout(root, {0, 0, 1080, 1920});
-            painter.Clear(WindowBackground);
-            painter.DrawTree(root);
-            painter.Finish(true);
-            auto [whole, wholeRenderer] = output();
-            {
-                Painter fresh(wholeRenderer);
-                fresh.SetViewport(0.25f, {0, 0});
-                fresh.Clear(WindowBackground);
-                fresh.DrawTree(root);
-                fresh.Finish();
-            }
-            EXPECT_EQ(std::memcmp(kept->pixels, whole->pixels, size_t(kept->pitch) * size_t(kept->h)), 0) << what;
-            SDL_DestroyRenderer(wholeRenderer);
-            SDL_FreeSurface(whole);
-        }
+    for (auto& [what, change] : steps) {
+        change();
+        DrawFrame(window.painter, root);
+        EXPECT_TRUE(DrawnWholeLike(root, window.output)) << what;
     }
-    SDL_DestroyRenderer(keptRenderer);
-    SDL_FreeSurface(kept);
 }
 
 TEST_F(Engine, PicturesResampledForTheSoftwareRendererKeepToTheirBounds) {
     // A picture that grows a little every frame, as a pop or a pulse does:
     // a few of its sizes are kept, not one per frame.
-    Resources::SetDirectories(Resources::DefaultDirectories());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ASSERT_NE(renderer, nullptr);
-    {
-        Painter painter(renderer);
-        painter.SetViewport(0.5f, {0, 0});
-        Scene scene("Growing");
-        Layout::Parse("object Glow\n  rect anchor=center size=400,400\n  image ui/glow\n", "growing", scene.Root(), &scene);
-        Object* glow = scene.Root()->Child("Glow");
-        for (int n = 0; n < 300; ++n) {
-            glow->pose.scale = {1 + n * 0.01f, 1 + n * 0.01f};
-            ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
-            painter.Clear(Color::Black());
-            painter.DrawTree(scene.Root());
-            painter.Finish(true);
-            ASSERT_LE(painter.Caches().resampled, Painter::MaxSizesPerPiece) << n;
-            ASSERT_LE(painter.Caches().resampledBytes, Painter::MaxResampledBytes) << n;
-        }
-        EXPECT_GE(painter.Caches().resampled, 1u);
+    SoftwarePainter window(540, 960, 0.5f);
+    ASSERT_NE(window.output.renderer, nullptr);
+    Painter& painter = window.painter;
+    Scene scene("Growing");
+    Layout::Parse("object Glow\n  rect anchor=center size=400,400\n  image ui/glow\n", "growing", scene.Root(), &scene);
+    Object* glow = scene.Root()->Child("Glow");
+    for (int n = 0; n < 300; ++n) {
+        glow->pose.scale = {1 + n * 0.01f, 1 + n * 0.01f};
+        DrawFrame(painter, scene.Root());
+        ASSERT_LE(painter.Caches().resampled, Painter::MaxSizesPerPiece) << n;
+        ASSERT_LE(painter.Caches().resampledBytes, Painter::MaxResampledBytes) << n;
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    EXPECT_GE(painter.Caches().resampled, 1u);
 }
 
 TEST_F(Engine, APictureShownAtOneSizeLetsItsPixelsGoAndReadsThemAgainForAnother) {
     // The software renderer keeps a background only as its resampled copy;
     // another size reads the file again and draws what a fresh start draws.
-    Resources::SetDirectories(Resources::DefaultDirectories());
+    SoftwarePainter window(270, 480, 0.25f);
+    ASSERT_NE(window.output.renderer, nullptr);
+    Painter& painter = window.painter;
     Scene scene("Background");
     Layout::Parse("object Back\n  rect anchor=center size=1080,1920\n  image bgs/0\n", "background", scene.Root(), &scene);
-    auto output = [] {
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_RGBA32);
-        return std::make_pair(surface, SDL_CreateSoftwareRenderer(surface));
-    };
-    auto frame = [&](Painter& painter) {
-        ComputeLayout(scene.Root(), {0, 0, 1080, 1920});
-        painter.Clear(Color::Black());
-        painter.DrawTree(scene.Root());
-        painter.Finish(true);
-    };
-    auto [kept, keptRenderer] = output();
-    {
-        Painter painter(keptRenderer);
-        painter.SetViewport(0.25f, {0, 0});
-        frame(painter);
-        EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
-        for (int n = 0; n < 200; ++n)
-            frame(painter);
-        EXPECT_EQ(painter.Caches().pictureBytes, 0u);
-        EXPECT_EQ(painter.Caches().resampled, 1u);
-        scene.Root()->Child("Back")->pose.scale = {0.5f, 0.5f};
-        frame(painter);
-        EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
-        auto [whole, wholeRenderer] = output();
-        {
-            Painter fresh(wholeRenderer);
-            fresh.SetViewport(0.25f, {0, 0});
-            frame(fresh);
-        }
-        EXPECT_EQ(std::memcmp(kept->pixels, whole->pixels, size_t(kept->pitch) * size_t(kept->h)), 0);
-        SDL_DestroyRenderer(wholeRenderer);
-        SDL_FreeSurface(whole);
-    }
-    SDL_DestroyRenderer(keptRenderer);
-    SDL_FreeSurface(kept);
+    DrawFrame(painter, scene.Root());
+    EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
+    for (int n = 0; n < 200; ++n)
+        DrawFrame(painter, scene.Root());
+    EXPECT_EQ(painter.Caches().pictureBytes, 0u);
+    EXPECT_EQ(painter.Caches().resampled, 1u);
+    scene.Root()->Child("Back")->pose.scale = {0.5f, 0.5f};
+    DrawFrame(painter, scene.Root());
+    EXPECT_GE(painter.Caches().pictureBytes, size_t(1080 * 1920 * 4));
+    EXPECT_TRUE(DrawnWholeLike(scene.Root(), window.output));
+}
+
+TEST_F(Engine, TexturesNoFrameDrewForAWhileLeaveTheCaches) {
+    // A question's picture and answer after the next questions replaced them.
+    SoftwarePainter window(270, 480, 0.25f);
+    ASSERT_NE(window.output.renderer, nullptr);
+    Painter& painter = window.painter;
+    Scene scene("Question");
+    Layout::Parse("object Picture\n  rect anchor=center size=600,600\n  image players/0\n"
+                  "object Answer\n  rect anchor=center pos=0,500 size=800,120\n  text \"Pel\u00e9\" size=60\n",
+                  "question", scene.Root(), &scene);
+    DrawFrame(painter, scene.Root());
+    EXPECT_EQ(painter.Caches().pictures, 1u);
+    EXPECT_EQ(painter.Caches().texts, 1u);
+    EXPECT_EQ(painter.Caches().resampled, 1u);
+    scene.Root()->Child("Picture")->SetActive(false);
+    scene.Root()->Child("Answer")->SetActive(false);
+    for (uint64_t n = 0; n < Painter::KeepUnusedFrames + 120; ++n)
+        DrawFrame(painter, scene.Root());
+    auto use = painter.Caches();
+    EXPECT_EQ(use.pictures + use.texts + use.resampled, 0u);
+    EXPECT_EQ(use.pictureBytes + use.textBytes + use.resampledBytes, 0u);
 }
 
 TEST_F(Engine, AHeadlessScreenshotOfTheMainMenuIsNotBlank) {
