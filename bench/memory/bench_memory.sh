@@ -3,7 +3,10 @@
 # window (Xvfb, the window's own renderer): questions answered (a wrong answer
 # then the right one), the result screen, the next question; every twenty
 # questions back to the menu and a reload of the main scene. Prints the
-# resident memory after a first warm-up round and at the end, and the growth.
+# resident memory after a first warm-up round and at the end, and the growth,
+# each taken on the menu once it has rested longer than the drawing keeps
+# what it no longer draws (so that both count what the menu holds, not what
+# the last effects left).
 # Run from the repository root after ./test (or ./play) built build/.
 #   bench/memory/bench_memory.sh [GAME_MINUTES]   (60 unless told)
 # WINDOW=WxH sets the window (540x960 unless told; the smallest, 270x480,
@@ -40,15 +43,17 @@ press ResultManager.BackMenu
 wait 0.5
 call MenuManager.BackFromTopLeague
 wait 3.1'
+settled='wait 12
+memory'
 rounds=$(( (minutes * 60 + 66) / 67 ))
 {
   echo 'set pref gdpr_accept int 1'
   echo 'wait 3.1'
   echo "$round"
-  echo 'memory'
+  echo "$settled"
   echo "repeat $rounds"
   echo "$round"
-  echo 'memory'
+  echo "$settled"
   echo 'end'
 } > "$tmp/session.tl"
 
@@ -66,7 +71,7 @@ awk '/Resident memory: [0-9.]+ MB/ {v[++n]=$3; if ($3 > top) top=$3} END {
   if (n >= 2) printf "after the warm-up round %.1f MB, at the end %.1f MB (highest %.1f MB): growth %.1f MB (target under 5 MB: %s)\n",
     v[1], v[n], top, v[n] - v[1], (v[n] - v[1] < 5) ? "met" : "missed" }' "$tmp/out"
 # Sixty frames to a second of game time, each stepped and drawn.
-frames=$(( (rounds + 1) * 67 * 60 ))
+frames=$(( (rounds + 1) * (67 + 12) * 60 ))
 echo "wall time $(( end - start )) s, exit $rc: about $(( (end - start) * 1000000 / frames )) us a frame"
 if [ "$rc" -ne 0 ]; then tail -n 20 "$tmp/err" >&2; fi
 exit "$rc"
