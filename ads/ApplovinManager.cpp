@@ -1,7 +1,11 @@
 #include "ads/ApplovinManager.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Params.h"
 #include "platform/Analytics.h"
@@ -21,15 +25,36 @@ namespace {
 constexpr std::string_view UserId = "USER_ID";
 
 // What each placement code pays through, and what it reports afterwards.
-constexpr ApplovinManager::Placement Placements[] = {
-    {1, "TimerCount", "RestoreLivesAds", "ADS Restore lives"},
-    {2, "ShopManager", "AddFreeCoins", "ADS free coins shop"},
-    {3, "OfferManager", "AddOfferCoins", "ADS free coins offer 50"},
-    {5, "DailyBonusManager", "AddRewardX2", "ADS Daily Bonus"},
-    {6, "OfferManager", "AddOffer_4", ""},
-    {7, "OfferManager", "AddOffer_5", "ADS Offer 5"},
-    {8, "TaskManager", "UnlockReward_3", "ADS Task"},
+const std::vector<ApplovinManager::Placement> Placements = {
+    {AdPlacement::RestoreLives, "ADS Restore lives"},
+    {AdPlacement::ShopCoins, "ADS free coins shop"},
+    {AdPlacement::RouletteCoins, "ADS free coins offer 50"},
+    {AdPlacement::DailyBonusX2, "ADS Daily Bonus"},
+    {AdPlacement::Offer4, ""},
+    {AdPlacement::Offer5, "ADS Offer 5"},
+    {AdPlacement::TaskVideo, "ADS Task"},
 };
+
+// The screens' handlers, each for as long as its screen lives.
+struct RewardHandler {
+    Controller* owner = nullptr;
+    std::weak_ptr<void> life;
+    std::function<void()> pay;
+};
+std::map<AdPlacement, RewardHandler>& Handlers() {
+    static std::map<AdPlacement, RewardHandler> handlers;
+    return handlers;
+}
+
+const RewardHandler* LiveHandler(AdPlacement placement) {
+    auto found = Handlers().find(placement);
+    if (found == Handlers().end())
+        return nullptr;
+    const RewardHandler& h = found->second;
+    if (h.life.expired() || !h.owner->GetObject() || h.owner->GetObject()->IsDestroyed())
+        return nullptr;
+    return &found->second;
+}
 
 std::string UnitId() { return Settings::Get("ad_unit_id"); }
 
@@ -37,10 +62,18 @@ std::string UnitId() { return Settings::Get("ad_unit_id"); }
 
 const ApplovinManager::Placement* ApplovinManager::FindPlacement(int code) {
     for (const auto& p : Placements)
-        if (p.code == code)
+        if (int(p.placement) == code)
             return &p;
     return nullptr;
 }
+
+const std::vector<ApplovinManager::Placement>& ApplovinManager::AllPlacements() { return Placements; }
+
+void ApplovinManager::OnReward(AdPlacement placement, Controller& owner, std::function<void()> pay) {
+    Handlers()[placement] = {&owner, owner.Life(), std::move(pay)};
+}
+
+bool ApplovinManager::Reaches(AdPlacement placement) { return LiveHandler(placement) != nullptr; }
 
 void ApplovinManager::OnCreate() {
     if (instance) {
@@ -157,7 +190,8 @@ void ApplovinManager::ShowRewardedAd() {
     ads.Show(UnitId());
 }
 
-void ApplovinManager::ShowRewardedAdIfLive() {
+void ApplovinManager::ShowRewardedAdIfLive(AdPlacement placement) {
+    Params::adsPlacement = int(placement);
     if (auto* a = instance.Get())
         a->ShowRewardedAd();
     else
@@ -196,11 +230,14 @@ void ApplovinManager::Dispatch(int code) {
     // The handler lives on a controller that lasts as long as its scene; a
     // reload while the video played took it away, and the reward with it
     // (the new scene's screens did not ask for this video).
-    Controller* owner = _askedIn.Get() ? FindController(p->owner) : nullptr;
-    if (!owner || !owner->Call(p->handler)) {
-        Log::Info("REW reward for placement " + std::to_string(code) + ": " + std::string(p->owner) + " is gone");
+    const RewardHandler* handler = _askedIn.Get() ? LiveHandler(p->placement) : nullptr;
+    if (!handler) {
+        Log::Info("REW reward for placement " + std::to_string(code) + ": its screen is gone");
         return;
     }
+    // A copy: the handler may rebuild the scene, whose screens register anew.
+    auto pay = handler->pay;
+    pay();
     if (!p->event.empty())
         Analytics::First().Event(p->event);
 }

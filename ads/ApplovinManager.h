@@ -1,6 +1,10 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+#include "ads/AdPlacement.h"
 
 #include "platform/AdService.h"
 #include "platform/Controller.h"
@@ -10,9 +14,10 @@
 namespace tl {
 
 // The game's one wrapper around the ad service: rewarded videos, each asked
-// for by a screen action that first sets its placement code in
-// `Params.adsPlacement`. When a video pays, the handler of that code runs on
-// the screen that owns it, then the code's analytics event is reported.
+// for by a screen action with its placement (kept as a code in
+// `Params.adsPlacement`). Each screen registers the handler of its
+// placements; when a video pays, that handler runs, then the placement's
+// analytics event is reported.
 //
 // A process-wide single object: the first wrapper survives scene loads and a
 // copy made by a later load removes itself. The ad service may report from
@@ -35,20 +40,24 @@ public:
     // Pays the video on screen (the code taken when it was shown), once.
     void ReciveReward();
 
-    // Reaches the live wrapper, if any.
-    static void ShowRewardedAdIfLive();
+    // Asks the live wrapper, if any, for a video paying for `placement`.
+    static void ShowRewardedAdIfLive(AdPlacement placement);
+    // The screen's handler of a placement, for as long as `owner` lives.
+    static void OnReward(AdPlacement placement, Controller& owner, std::function<void()> pay);
+    // A live handler is registered for the placement.
+    static bool Reaches(AdPlacement placement);
     // Whether a video could be shown now: the service is up, one is loaded
     // and none is on screen.
     static bool VideoReady();
 
     // One row of the placement table.
     struct Placement {
-        int code;
-        std::string_view owner;    // the handler's class
-        std::string_view handler;  // its operation
-        std::string_view event;    // analytics event after the handler; empty: none
+        AdPlacement placement;
+        std::string_view event;  // analytics event after the handler; empty: none
     };
     static const Placement* FindPlacement(int code);
+    // Every placement a video can pay for.
+    static const std::vector<Placement>& AllPlacements();
 
     // The placement of the video on screen, from its show to its reward
     // (after which it is 0, so nothing is paid twice); whether a video is

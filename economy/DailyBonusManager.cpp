@@ -39,6 +39,7 @@ std::string Clock(double seconds) {
 }  // namespace
 
 void DailyBonusManager::OnCreate() {
+    ApplovinManager::OnReward(AdPlacement::DailyBonusX2, *this, [this] { AddRewardX2(); });
     rewardIcons = RewardIcons;
     ColorSetting("greenColor", greenColor);
     ColorSetting("whiteColor", whiteColor);
@@ -171,8 +172,7 @@ void DailyBonusManager::Collect() { Pay(Claim::Plain); }
 void DailyBonusManager::CollectX2() {
     if (!ClaimPending())
         return;
-    Params::adsPlacement = 5;
-    ApplovinManager::ShowRewardedAdIfLive();
+    ApplovinManager::ShowRewardedAdIfLive(AdPlacement::DailyBonusX2);
 }
 
 void DailyBonusManager::AddRewardX2() { Pay(Claim::Doubled); }

@@ -55,6 +55,9 @@ int OfferManager::PrizeCoins(float z) {
 }
 
 void OfferManager::OnCreate() {
+    ApplovinManager::OnReward(AdPlacement::RouletteCoins, *this, [this] { AddOfferCoins(); });
+    ApplovinManager::OnReward(AdPlacement::Offer4, *this, [this] { AddOffer_4(); });
+    ApplovinManager::OnReward(AdPlacement::Offer5, *this, [this] { AddOffer_5(); });
     icons = RewardIcons;
     TL_BIND(offerScreen);
     TL_BIND(rewardScreen);
@@ -192,19 +195,12 @@ void OfferManager::ShowRewardedAds50Coins() {
 void OfferManager::ShowRuletkaRewarded() {
     if (!Visible(offer_1))
         return;
-    Params::adsPlacement = 3;
-    ApplovinManager::ShowRewardedAdIfLive();
+    ApplovinManager::ShowRewardedAdIfLive(AdPlacement::RouletteCoins);
 }
 
-void OfferManager::ShowRewardedAdsOffer_4() {
-    Params::adsPlacement = 6;
-    ApplovinManager::ShowRewardedAdIfLive();
-}
+void OfferManager::ShowRewardedAdsOffer_4() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::Offer4); }
 
-void OfferManager::ShowRewardedAdsOffer_5() {
-    Params::adsPlacement = 7;
-    ApplovinManager::ShowRewardedAdIfLive();
-}
+void OfferManager::ShowRewardedAdsOffer_5() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::Offer5); }
 
 void OfferManager::AddOfferCoins() {
     rewardCount->text = std::to_string(Params::ruletkaOfferCount);

@@ -16,6 +16,7 @@ namespace tl {
 TL_CONTROLLER(ShopManager)
 
 void ShopManager::OnCreate() {
+    ApplovinManager::OnReward(AdPlacement::ShopCoins, *this, [this] { AddFreeCoins(); });
     icons = RewardIcons;
     TL_BIND(rewardObj);
     TL_BIND(rewardCount);
@@ -77,10 +78,7 @@ void ShopManager::BuyHints() {
     Analytics::First().Event("SHOP Buy Hints");
 }
 
-void ShopManager::FreeCoins() {
-    Params::adsPlacement = 2;
-    ApplovinManager::ShowRewardedAdIfLive();
-}
+void ShopManager::FreeCoins() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::ShopCoins); }
 
 void ShopManager::AddFreeCoins() {
     Wallet::AddCoins(FreeCoinsPaid);

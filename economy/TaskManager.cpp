@@ -49,6 +49,7 @@ const TaskManager::Task& TaskManager::TaskAt(int index) {
 }
 
 void TaskManager::OnCreate() {
+    ApplovinManager::OnReward(AdPlacement::TaskVideo, *this, [this] { UnlockReward_3(); });
     icons = RewardIcons;
     TL_BIND(getRewardBtn_1);
     TL_BIND(getRewardBtn_2);
@@ -193,10 +194,7 @@ void TaskManager::GetRewardTask_1() { Claim(TaskAt(0)); }
 void TaskManager::GetRewardTask_2() { Claim(TaskAt(1)); }
 void TaskManager::GetRewardTask_3() { Claim(TaskAt(2)); }
 
-void TaskManager::ShowRewardedVideo() {
-    Params::adsPlacement = 8;
-    ApplovinManager::ShowRewardedAdIfLive();
-}
+void TaskManager::ShowRewardedVideo() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::TaskVideo); }
 
 void TaskManager::UnlockReward_3() {
     // One video completes the task once: a second reward finds it claimed.

@@ -144,6 +144,7 @@ void TimerCount::OnCreate() {
     Field("timeLeft", LivesCountdown::timeLeft);
     TL_HANDLER(ShowRewardedAds);
     TL_HANDLER(RestoreLivesAds);
+    ApplovinManager::OnReward(AdPlacement::RestoreLives, *this, [this] { RestoreLivesAds(); });
     TL_HANDLER(RestoreLives);
     TL_HANDLER(ShowGameScreen);
     Modal::Attach(TimerScreen, {.onKey = [this](Key key) { OnKey(key); }});
@@ -196,10 +197,7 @@ void TimerCount::RestoreLivesAds() {
     Lives::Refill();
 }
 
-void TimerCount::ShowRewardedAds() {
-    Params::adsPlacement = 1;
-    ApplovinManager::ShowRewardedAdIfLive();
-}
+void TimerCount::ShowRewardedAds() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::RestoreLives); }
 
 // "I'll wait": back to a menu that can be used while the countdown runs.
 void TimerCount::ShowGameScreen() {

@@ -13,6 +13,7 @@
 #include "modes/classic/ResultManager.h"
 #include "modes/daily/DailyPuzzleManager.h"
 #include "modes/topleague/TopLeagueManager.h"
+#include "modes/tournament/TournamentManager.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
 #include "platform/OpenUrl.h"
@@ -29,13 +30,6 @@ namespace {
 void Trigger(Animator* animator, std::string_view trigger) {
     if (animator)
         animator->SetTrigger(trigger);
-}
-
-// Reaches a screen of another mode by its class name; false when that screen
-// is not part of the scene (yet).
-bool CallLive(std::string_view className, std::string_view operation) {
-    Controller* c = FindController(className);
-    return c && c->Call(operation);
 }
 
 }  // namespace
@@ -176,13 +170,14 @@ void MenuManager::ShowTimer() {
 
 void MenuManager::StartTournament() {
     // Until the tournament's screens are part of the scene, the mode is announced.
-    if (!FindController("TournamentManager")) {
+    auto* tournament = Find<TournamentManager>();
+    if (!tournament) {
         ShowComingSoon();
         return;
     }
     canvasClassic->Hide();
     canvasTournament->Show();
-    CallLive("TournamentManager", "ShowLoading");
+    tournament->ShowLoading();
 }
 
 void MenuManager::StartTopLeague() {

@@ -3,6 +3,8 @@
 // retries, and the shop that pays through it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -199,28 +201,72 @@ TEST_F(AdsTest, TheBreaksEventsAreHandledOnTheMainThreadInOrder) {
 
 // ---- The wrapper ----
 
-TEST_F(AdsTest, EachPlacementCallsItsHandlerThenReportsItsEvent) {
+// On the shipped main scene every placement a video can pay for reaches the
+// handler its screen registered: that screen pays what the placement is for,
+// then the placement's event is reported.
+TEST_F(AdsTest, EveryPlacementReachesItsScreensHandler) {
+    SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
+    ScriptedAdService& ads = Ready();
+    ASSERT_NE(ApplovinManager::instance.Get(), nullptr);
     struct Case {
-        int code;
-        const char* owner;
-        const char* handler;
-        const char* event;
+        AdPlacement placement;
+        std::function<void()> before;  // what the handler finds
+        std::function<bool()> paid;    // what it left
     };
-    for (auto c : std::vector<Case>{{1, "TimerCount", "RestoreLivesAds", "ADS Restore lives"},
-                                    {2, "ShopManager", "AddFreeCoins", "ADS free coins shop"},
-                                    {3, "OfferManager", "AddOfferCoins", "ADS free coins offer 50"},
-                                    {5, "DailyBonusManager", "AddRewardX2", "ADS Daily Bonus"},
-                                    {6, "OfferManager", "AddOffer_4", ""},
-                                    {7, "OfferManager", "AddOffer_5", "ADS Offer 5"},
-                                    {8, "TaskManager", "UnlockReward_3", "ADS Task"}}) {
-        const auto* p = ApplovinManager::FindPlacement(c.code);
-        ASSERT_NE(p, nullptr) << c.code;
-        EXPECT_EQ(p->owner, c.owner);
-        EXPECT_EQ(p->handler, c.handler);
-        EXPECT_EQ(p->event, c.event);
+    int money = 0, hints = 0;
+    const std::vector<Case> cases = {
+        {AdPlacement::RestoreLives,
+         [] {
+             Params::lives = 0;
+             Params::isTimer = true;
+         },
+         [] { return Params::lives == 10 && !Params::isTimer; }},
+        {AdPlacement::ShopCoins, [] {}, [&] { return Params::money == money + 30 && Params::hints == hints; }},
+        {AdPlacement::RouletteCoins, [] { Params::ruletkaOfferCount = 60; },
+         [&] { return Params::money == money + 60; }},
+        {AdPlacement::DailyBonusX2,
+         [] {
+             Params::dailyRewardDay = 1;
+             Prefs::SetInt(PrefKeys::DailyRewardPending, 1);
+         },
+         [] { return !Prefs::HasKey(PrefKeys::DailyRewardPending); }},
+        {AdPlacement::Offer4, [] {}, [&] { return Params::money == money + 30 && Params::hints == hints + 2; }},
+        {AdPlacement::Offer5, [] {}, [&] { return Params::money == money && Params::hints == hints + 5; }},
+        {AdPlacement::TaskVideo, [] {}, [] { return Prefs::HasKey(PrefKeys::TaskCompleted_3); }},
+    };
+    ASSERT_EQ(cases.size(), ApplovinManager::AllPlacements().size());
+    for (const auto& p : ApplovinManager::AllPlacements()) {
+        SCOPED_TRACE(int(p.placement));
+        auto c = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.placement == p.placement; });
+        ASSERT_NE(c, cases.end());
+        EXPECT_TRUE(ApplovinManager::Reaches(p.placement));
+        analytics->records.clear();
+        Log::ClearMemory();
+        c->before();
+        money = Params::money;
+        hints = Params::hints;
+        ApplovinManager::ShowRewardedAdIfLive(p.placement);
+        EXPECT_TRUE(ApplovinManager::instance->onScreen);
+        EXPECT_EQ(Params::adsPlacement, int(p.placement));
+        ads.Trigger(AdEvent::Reward);
+        ads.Trigger(AdEvent::Hidden);
+        ads.Trigger(AdEvent::Loaded);
+        Frames(1);
+        EXPECT_FALSE(Log::Contains("its screen is gone"));
+        EXPECT_TRUE(c->paid());
+        if (p.event.empty()) {
+            EXPECT_TRUE(analytics->records.empty());
+        } else {
+            EXPECT_TRUE(analytics->HasEvent(p.event)) << p.event;
+        }
     }
+    EXPECT_FALSE(ApplovinManager::Reaches(AdPlacement::None));
     for (int code : {0, 4, 9, -1})
         EXPECT_EQ(ApplovinManager::FindPlacement(code), nullptr) << code;
+    // Gone with its screen: a handler lasts as long as the screen that registered it.
+    SceneManager::Shutdown();
+    for (const auto& p : ApplovinManager::AllPlacements())
+        EXPECT_FALSE(ApplovinManager::Reaches(p.placement)) << int(p.placement);
 }
 
 TEST_F(AdsTest, ARewardPaysOnceForTheCodeTakenWhenTheVideoWasShown) {
@@ -367,8 +413,7 @@ TEST_F(AdsTest, ASecondWrapperRemovesItselfAndTheFirstKeepsItsVideo) {
     EXPECT_EQ(ApplovinManager::instance.Get(), first);
     EXPECT_EQ(FindAll<ApplovinManager>().size(), 1u);
     EXPECT_TRUE(ads.loaded);
-    Params::adsPlacement = 2;
-    ApplovinManager::ShowRewardedAdIfLive();
+    ApplovinManager::ShowRewardedAdIfLive(AdPlacement::ShopCoins);
     EXPECT_EQ(ads.shows, 1);
 }
 
