@@ -79,6 +79,7 @@ void Params::RegisterFields() {
     TL_PARAM(isTournamentWin);
     TL_PARAM(isTournamentEnd);
     TL_PARAM(tournamentPlayerCount);
+    TL_PARAM(tournamentRelaxed);
     TL_PARAM(correctTopLeagueAnswer);
     TL_PARAM(offerCounter);
     TL_PARAM(ruletkaOfferCount);

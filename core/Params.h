@@ -80,6 +80,8 @@ struct Params {
     static inline bool isTournamentWin = false;
     static inline bool isTournamentEnd = false;
     static inline int tournamentPlayerCount = 32;
+    // Played on the relaxed clock, chosen when it began: the whole run keeps it.
+    static inline bool tournamentRelaxed = false;
 
     // Top League.
     static inline int correctTopLeagueAnswer = 0;

@@ -19,6 +19,7 @@ inline constexpr std::string_view TaskCompleted_2 = "taskCompleted_2";        //
 inline constexpr std::string_view TaskCompleted_3 = "taskCompleted_3";        // presence
 inline constexpr std::string_view CompletedTaskCount = "completedTaskCount";  // int, default 0
 inline constexpr std::string_view TournamentWins = "tournamentWins";          // int, default 0
+inline constexpr std::string_view TournamentRelaxed = "tournamentRelaxed";    // int 1: relaxed chosen last
 inline constexpr std::string_view Stage = "Stage";                            // int, default 1
 inline constexpr std::string_view TopLeagueLevel = "TopLeagueLevel";          // int, default 1
 inline constexpr std::string_view ExpertPlayers = "expert_players";           // int 0..6, default 0

@@ -9,6 +9,7 @@
 #include "economy/OfferManager.h"
 #include "economy/TaskManager.h"
 #include "economy/TimerCount.h"
+#include "menu/TournamentChoiceManager.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "modes/classic/ResultManager.h"
 #include "modes/daily/DailyPuzzleManager.h"
@@ -92,7 +93,7 @@ void MenuManager::OnStart() {
 
     // A won or drawn round reloads the scene to play the next one.
     if (Params::isTournamentWin && !Params::isTournamentEnd) {
-        StartTournament();
+        OpenTournament();
         return;
     }
     // A tournament resumes only between the rounds of one run: once it is
@@ -169,6 +170,12 @@ void MenuManager::ShowTimer() {
 }
 
 void MenuManager::StartTournament() {
+    // A new tournament plays the way last chosen, every round of it.
+    Params::tournamentRelaxed = TournamentChoiceManager::RelaxedChosen();
+    OpenTournament();
+}
+
+void MenuManager::OpenTournament() {
     // Until the tournament's screens are part of the scene, the mode is announced.
     auto* tournament = Find<TournamentManager>();
     if (!tournament) {

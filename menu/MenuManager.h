@@ -44,6 +44,7 @@ public:
     void IdleMenu();
     void ShowModesMenu();
     void ShowTimer() override;
+    // A new tournament, played the way the player chose last.
     void StartTournament();
     void StartTopLeague();
     void BackFromTournament() override;
@@ -71,6 +72,8 @@ protected:
     void OnFrame() override;
 
 private:
+    // The tournament's screens, for a new tournament or the next round.
+    void OpenTournament();
     struct Request {
         Waiting panel;
         std::weak_ptr<void> owner;

@@ -28,7 +28,8 @@ void Timer::OnStart() {
 }
 
 void Timer::ResetTimer() {
-    time = Seconds;
+    _seconds = Match::CurrentPace().seconds;
+    time = _seconds;
     timer->text = std::to_string(time);
 }
 
@@ -54,7 +55,7 @@ int Timer::SecondsLeftSinceStart() const {
     // A hair of slack: the opponent's call and the clock's step fall due on
     // the same frame, and the step must count as done.
     int elapsed = int(std::floor(GameClock::Time() - _startedAt + 1e-3));
-    int left = Seconds - elapsed;
+    int left = _seconds - elapsed;
     return left < 0 ? 0 : left;
 }
 
@@ -72,7 +73,7 @@ Sequence Timer::Countdown() {
     for (;;) {
         co_await Wait(1.0);
         time -= 1;
-        timerCircle->fillAmount = std::fmax(0.0f, timerCircle->fillAmount - 0.1f);
+        timerCircle->fillAmount = std::fmax(0.0f, timerCircle->fillAmount - 1.0f / float(_seconds));
         timer->text = std::to_string(time);
         timerAnim->SetTrigger(time <= 3 ? "hurry" : "tick");
         if (time <= 0) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "modes/tournament/Match.h"
 #include "platform/Animator.h"
 #include "platform/Controller.h"
 #include "platform/Ui.h"
@@ -8,15 +9,14 @@ namespace tl {
 class TournamentQuestionManager;
 class TournamentAnswerManager;
 
-// The ten-second countdown of a tournament question: a number and a ring
-// that empties one tenth a second. An answer stops it with the seconds left
-// kept in `time`; running out blocks the screen and ends the question.
+// The countdown of a tournament question, ten seconds (thirty on the
+// relaxed clock): a number and a ring that empties evenly each second. An
+// answer stops it with the seconds left kept in `time`; running out blocks
+// the screen and ends the question.
 class Timer : public Controller {
     TL_CLASS(Timer)
 public:
-    static constexpr int Seconds = 10;
-
-    int time = Seconds;  // whole seconds left
+    int time = Match::Ranked.seconds;  // whole seconds left
     Text* timer = nullptr;
     Image* timerCircle = nullptr;
     Animator* timerAnim = nullptr;  // the number's beat each second
@@ -44,6 +44,7 @@ protected:
 private:
     Sequence Countdown();
     SequenceHandle _countdown;
+    int _seconds = Match::Ranked.seconds;  // the running clock's whole length
     double _startedAt = -1;
     double _heldAt = -1;
 };

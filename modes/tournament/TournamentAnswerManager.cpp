@@ -19,7 +19,7 @@
 namespace tl {
 
 // The score bars are full at the most a match can score.
-static_assert(ScoreBars::FullScore == Match::Questions * (Timer::Seconds + Match::RightAnswerPoints));
+static_assert(ScoreBars::FullScore == Match::Questions * (Match::Ranked.seconds + Match::RightAnswerPoints));
 
 TL_CONTROLLER(TournamentAnswerManager)
 
@@ -93,16 +93,16 @@ void TournamentAnswerManager::ChooseAnswer(int slot) {
     auto* gm = Find<GameManager>();
     const bool right = slot == Params::correctTournamentAnswer;
     Statistics::Answer(Params::currentMode, right ? Statistics::Verdict::Right : Statistics::Verdict::Wrong);
-    if (right && tournamentManager)
-        Statistics::TournamentSecondsLeft(tournamentManager->statisticsTable, timer ? timer->time : 0);
     if (right) {
+        Statistics::TournamentSecondsLeft(TournamentManager::StatisticsTable(), timer ? timer->time : 0);
         Params::guess = true;
         AudioManager::PlayIfLive("correct");
         ShowPlashka();
         answers.ShowLook(slot, AnswerBoard::Look::Right);
         if (gm)
             gm->VibroLight();
-        Params::tournamentPlayerScore += float((timer ? timer->time : 0) + Match::RightAnswerPoints);
+        int left = timer ? timer->time : 0;
+        Params::tournamentPlayerScore += float(Match::CurrentPace().ClockPoints(left) + Match::RightAnswerPoints);
         playerScoreText->text = std::to_string(int(Params::tournamentPlayerScore));
         FillProgressBarBg();
     } else {

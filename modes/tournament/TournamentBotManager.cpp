@@ -50,7 +50,11 @@ void TournamentBotManager::OnStart() {
     timer = Find<Timer>();
 }
 
-void TournamentBotManager::BotChooseAnswer() { Invoke(&TournamentBotManager::BotAnswer, Random::Range(2, 5)); }
+void TournamentBotManager::BotChooseAnswer() {
+    // 2, 3 or 4 seconds after the clock starts, three times that on the
+    // relaxed clock.
+    Invoke(&TournamentBotManager::BotAnswer, Random::Range(2, 5) * Match::CurrentPace().stretch);
+}
 
 void TournamentBotManager::BotAnswer() {
     // Outside questions 1 to 6 the last roll decides again.
@@ -61,7 +65,7 @@ void TournamentBotManager::BotAnswer() {
             // The seconds left on the running clock, not on the one the
             // player's tap may have stopped.
             int left = timer ? timer->SecondsLeftSinceStart() : 0;
-            Params::tournamentBotScore += Random::Range(8, 11) + left;
+            Params::tournamentBotScore += Random::Range(8, 11) + Match::CurrentPace().ClockPoints(left);
         }
         botScoresText->text = std::to_string(Params::tournamentBotScore);
         Params::tournamentBotAnswered = true;

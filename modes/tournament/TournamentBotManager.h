@@ -8,8 +8,9 @@ class TournamentAnswerManager;
 class Timer;
 
 // The simulated opponent of a match: answers each question 2 to 4 seconds
-// after the countdown starts, right with a chance set by the round and the
-// question, and scores like the player from the seconds left.
+// after the countdown starts (three times as late on the relaxed clock),
+// right with a chance set by the round and the question, and scores like the
+// player from the seconds left.
 class TournamentBotManager : public Controller {
     TL_CLASS(TournamentBotManager)
 public:

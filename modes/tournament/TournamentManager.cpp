@@ -136,6 +136,7 @@ void TournamentManager::OnCreate() {
     TL_BIND(resultPlayerFlag);
     TL_BIND(resultBotFlag);
     TL_BIND(resultScoreText);
+    TL_BIND_LIST(relaxedMarks);
     TL_FIELD(index);
 
     TL_HANDLER(ShowLoading);
@@ -181,6 +182,8 @@ void TournamentManager::LoadOpponents(std::string_view resource) {
 // ---- The screens of a round ----
 
 void TournamentManager::ShowLoading() {
+    for (Image* mark : relaxedMarks)
+        SetShown(mark->GetObject(), Params::tournamentRelaxed);
     Hide(noInternet);
     ShowEntrance(loadingScreen);
     checkInternetConnection([this](bool connected) {
@@ -220,7 +223,7 @@ void TournamentManager::TryAgain() {
 
 void TournamentManager::BackToMenu() {
     // Left in the middle: the tournament ends in the round it stood in.
-    Statistics::TournamentLeft(statisticsTable);
+    Statistics::TournamentLeft(StatisticsTable());
     if (auto* menu = Find<MenuScreens>())
         menu->BackFromTournament();
 }
@@ -295,7 +298,7 @@ void TournamentManager::ShowGameScreen() {
     // left in the middle of a question.
     Params::playerAnswered = false;
     Params::tournamentBotAnswered = false;
-    Statistics::TournamentMatch(statisticsTable, Params::tournamentRound);
+    Statistics::TournamentMatch(StatisticsTable(), Params::tournamentRound);
     if (tournamentQuestionManager)
         tournamentQuestionManager->StartQuestion_1();
     if (auto* answers = Find<TournamentAnswerManager>())
@@ -368,20 +371,24 @@ void TournamentManager::SettleMatch() {
     const Round& round = RoundOf(Params::tournamentRound);
     bool lost = Params::tournamentPlayerScore < float(Params::tournamentBotScore);
     if (lost) {
-        Statistics::TournamentEnded(statisticsTable, Params::tournamentRound, Statistics::End::Out);
+        Statistics::TournamentEnded(StatisticsTable(), Params::tournamentRound, Statistics::End::Out);
         if (round.raisesTask)
             SetTaskProgress();
         return;
     }
     if (!IsFinal(round)) {
-        Statistics::TournamentAdvanced(statisticsTable, Params::tournamentRound);
+        Statistics::TournamentAdvanced(StatisticsTable(), Params::tournamentRound);
         return;
     }
-    Statistics::TournamentEnded(statisticsTable, Params::tournamentRound, Statistics::End::Won);
-    int wins = Prefs::GetInt(PrefKeys::TournamentWins, 0) + 1;
-    Prefs::SetInt(PrefKeys::TournamentWins, wins);
-    if (auto* post = Find<PostToLeaderboard>())
-        post->PostValueOnLeaderboardTournament(wins, false);
+    Statistics::TournamentEnded(StatisticsTable(), Params::tournamentRound, Statistics::End::Won);
+    // The leaderboard's wins are the ranked ones: a relaxed final pays as a
+    // ranked one, but its win is counted only in its own statistics.
+    if (!Params::tournamentRelaxed) {
+        int wins = Prefs::GetInt(PrefKeys::TournamentWins, 0) + 1;
+        Prefs::SetInt(PrefKeys::TournamentWins, wins);
+        if (auto* post = Find<PostToLeaderboard>())
+            post->PostValueOnLeaderboardTournament(wins, false);
+    }
     SetTaskProgress();
     Wallet::AddCoins(TournamentReward);
     // Stored now; the counter shows them when the champion screen pays out.

@@ -34,9 +34,15 @@ public:
     TournamentQuestionManager* tournamentQuestionManager = nullptr;
     Animator* gameScreenAnim = nullptr;
 
-    // Where the statistics count this tournament: every tournament is a
-    // ranked one today; a relaxed one (no clock) would count apart.
-    Statistics::Table statisticsTable = Statistics::Table::Ranked;
+    // Where the statistics count this tournament: a relaxed one counts
+    // apart from the ranked ones, whose counts stand beside the leaderboard.
+    static Statistics::Table StatisticsTable() {
+        return Params::tournamentRelaxed ? Statistics::Table::Relaxed : Statistics::Table::Ranked;
+    }
+
+    // A relaxed tournament says so on its versus, match and result screens
+    // (each mark a pill with its words).
+    std::vector<Image*> relaxedMarks;
 
     // Player count.
     Text* playerCountText = nullptr;

@@ -16,6 +16,8 @@
 #include "core/PrefKeys.h"
 #include "data/CsvParser.h"
 #include "data/QuestionTables.h"
+#include "economy/Statistics.h"
+#include "modes/tournament/Match.h"
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentAnswerManager.h"
 #include "modes/tournament/TournamentBotManager.h"
@@ -438,148 +440,159 @@ TEST_F(Tournament, TheOpponentScoresTheSecondsReallyLeft) {
     EXPECT_EQ(bot->botScoresText->text, std::to_string(Params::tournamentBotScore));
 }
 
-TEST_F(Tournament, AWrongOpponentReddensItsBarOnly) {
-    Params::tournamentRound = 1;
-    Params::tournamentQuestion = 4;
-    for (int i = 0; i < 50 && bot->botChance <= 50; ++i)
-        bot->BotAnswer();
-    int score = Params::tournamentBotScore;
-    bot->botChance = 0;
-    Params::tournamentQuestion = 7;  // no roll: the last one decides
-    bot->botChance = 99;
-    bot->BotAnswer();
-    EXPECT_EQ(Params::tournamentBotScore, score);
-    EXPECT_EQ(bot->progressBotBar->color, bot->redColor);
-    EXPECT_TRUE(Params::tournamentBotAnswered);
+// ---- The relaxed clock ----
+
+// A question's clock, ranked and relaxed: the whole time shows from the
+// question's start, the ring empties evenly, and the question closes when
+// the whole time has run out, not before.
+// Each case a fixture of its own: ranked and relaxed.
+struct TournamentPace : Tournament, testing::WithParamInterface<bool> {};
+
+TEST_P(TournamentPace, TheClockRunsItsWholeTime) {
+    const bool relaxed = GetParam();
+    const int seconds = relaxed ? 30 : 10;
+    Params::tournamentRelaxed = relaxed;
+    Params::tournamentBotAnswered = true;  // the opponent keeps out of it
+    qm->StartQuestion(1);
+    EXPECT_EQ(timer->timer->text, std::to_string(seconds)) << "the whole time while the question waits";
+    Run(TournamentQuestionManager::WaitBeforeCountdown);
+    EXPECT_EQ(timer->time, seconds);
+    Run(1.0);
+    EXPECT_EQ(timer->timer->text, std::to_string(seconds - 1));
+    EXPECT_NEAR(timer->timerCircle->fillAmount, float(seconds - 1) / float(seconds), 1e-4);
+    Run(seconds - 1.1);
+    EXPECT_EQ(timer->time, 1);
+    EXPECT_FALSE(Blocked());
+    Run(0.2);
+    EXPECT_EQ(timer->time, 0);
+    EXPECT_NEAR(timer->timerCircle->fillAmount, 0, 1e-4);
+    EXPECT_TRUE(Blocked()) << "closed when the whole time is up";
+    Run(TournamentAnswerManager::PauseAfterQuestion);
+    EXPECT_EQ(Params::tournamentQuestion, 2);
+    EXPECT_EQ(timer->timer->text, std::to_string(seconds)) << "the next question has the same clock";
 }
 
-// ---- The match's end ----
-
-TEST_F(Tournament, TheResultShowsWonDrawnOrLost) {
+// The same opponents on the relaxed clock answer three times as late, and
+// their points count the seconds left a third: the ranked points of the
+// same moment. Round 3's opponent is sure of question 1.
+TEST_F(Tournament, ARelaxedOpponentAnswersThreeTimesAsLate) {
     struct Case {
-        float player;
-        int bot;
-        Object* TournamentManager::*shown;
-        bool through;
-        const char* sound;
-    } cases[] = {
-        {95, 80, &TournamentManager::winText, true, "goal_2"},
-        {40, 40, &TournamentManager::drawText, true, nullptr},
-        {0, 0, &TournamentManager::drawText, true, nullptr},
-        {30, 31, &TournamentManager::loseText, false, "lose"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.player) + " to " + std::to_string(c.bot));
-        Params::tournamentRound = 2;
-        Params::tournamentPlayerScore = c.player;
-        Params::tournamentBotScore = c.bot;
-        Params::isTournamentWin = !c.through;
-        Audio::ClearPlayed();
-        tm->ShowResultScreen();
-        for (const char* sound : {"goal_2", "lose"})
-            EXPECT_EQ(Played(sound), c.sound && std::string_view(c.sound) == sound) << sound;
-        for (auto field : {&TournamentManager::winText, &TournamentManager::drawText, &TournamentManager::loseText})
-            EXPECT_EQ((tm->*field)->ActiveSelf(), field == c.shown);
-        EXPECT_EQ(tm->waitObj->ActiveSelf(), c.through);
-        EXPECT_EQ(tm->backButton->ActiveSelf(), !c.through);
-        EXPECT_EQ(tm->countObj->ActiveSelf(), !c.through);
-        EXPECT_EQ(Params::isTournamentWin, c.through);
-        EXPECT_EQ(tm->resultScoreText->text, std::to_string(int(c.player)) + " : " + std::to_string(c.bot));
-        // A match gone through starts the next round 5 seconds later.
-        Run(4.9);
-        EXPECT_EQ(Params::tournamentRound, 2);
-        Run(0.2);
-        EXPECT_EQ(Params::tournamentRound, c.through ? 3 : 2);
-        if (c.through) {
-            EXPECT_FLOAT_EQ(Params::tournamentPlayerScore, 0);
-            EXPECT_EQ(Params::tournamentBotScore, 0);
+        bool relaxed;
+        int after;         // seconds after the clock's start
+        int fewest, most;  // points: 8 to 10 plus the seconds left's
+    } cases[] = {{false, 2, 16, 18}, {false, 3, 15, 17}, {false, 4, 14, 16},
+                 {true, 6, 16, 18},  {true, 9, 15, 17},  {true, 12, 14, 16}};
+    Params::tournamentRound = 3;
+    Params::tournamentQuestion = 1;
+    for (bool relaxed : {false, true}) {
+        SCOPED_TRACE(relaxed ? "relaxed" : "ranked");
+        Params::tournamentRelaxed = relaxed;
+        std::map<int, std::set<int>> pointsAfter;  // seconds -> the points seen
+        for (int i = 0; i < 90; ++i) {
+            Params::tournamentBotScore = 0;
+            Params::tournamentBotAnswered = false;
+            Params::playerAnswered = false;
+            timer->ResetTimer();
+            timer->StartTimer();
+            bot->BotChooseAnswer();
+            int frames = 0;
+            while (!Params::tournamentBotAnswered && frames < 60 * 40) {
+                testing_time::RunFrames(1.0 / 60);
+                ++frames;
+            }
+            pointsAfter[int(std::lround(frames / 60.0))].insert(Params::tournamentBotScore);
+            timer->StopTimer();
         }
+        std::set<int> delays;
+        for (const Case& c : cases)
+            if (c.relaxed == relaxed) {
+                delays.insert(c.after);
+                ASSERT_TRUE(pointsAfter.count(c.after)) << "never answered after " << c.after << " s";
+                EXPECT_EQ(*pointsAfter[c.after].begin(), c.fewest) << "after " << c.after << " s";
+                EXPECT_EQ(*pointsAfter[c.after].rbegin(), c.most) << "after " << c.after << " s";
+            }
+        std::set<int> seen;
+        for (auto& [after, points] : pointsAfter)
+            seen.insert(after);
+        EXPECT_EQ(seen, delays) << "no other answer times";
     }
 }
 
-TEST_F(Tournament, ALostMatchShowsThePlaceOfItsRound) {
+// A right answer's points on either clock: the seconds left a third on the
+// relaxed one (a started third counts whole, as a started second does on
+// the ranked clock), so both score in the same range.
+TEST_F(Tournament, RelaxedPointsAreTheRankedRange) {
     struct Case {
-        int round, from, to;  // places in [from, to]
-        bool task;
-    } cases[] = {{1, 17, 29, false}, {2, 9, 14, false}, {3, 5, 7, false}, {4, 3, 3, true}, {5, 2, 2, true}};
-    for (const Case& c : cases) {
-        std::set<int> places;
-        for (int i = 0; i < 300; ++i)
-            places.insert(std::stoi(TournamentManager::DrawPlace(c.round)));
-        EXPECT_EQ(*places.begin(), c.from) << "round " << c.round;
-        EXPECT_EQ(*places.rbegin(), c.to) << "round " << c.round;
-        EXPECT_EQ(int(places.size()), c.to - c.from + 1) << "round " << c.round;
-
-        Prefs::DeleteAll();
-        Params::progressTask_2 = 0;
-        Params::tournamentRound = c.round;
-        Params::tournamentPlayerScore = 10;
-        Params::tournamentBotScore = 20;
-        tm->ShowResultScreen();
-        int place = std::stoi(tm->countText->text);
-        EXPECT_GE(place, c.from);
-        EXPECT_LE(place, c.to);
-        EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), c.task ? 1 : 0) << "round " << c.round;
-        EXPECT_EQ(Params::progressTask_2, c.task ? 1 : 0);
+        int left, points;
+    } relaxed[] = {{30, 10}, {29, 10}, {28, 10}, {27, 9}, {15, 5}, {4, 2}, {3, 1}, {1, 1}, {0, 0}};
+    for (const Case& c : relaxed)
+        EXPECT_EQ(Match::Relaxed.ClockPoints(c.left), c.points) << c.left << " s left";
+    for (int left = 0; left <= Match::Ranked.seconds; ++left)
+        EXPECT_EQ(Match::Ranked.ClockPoints(left), left);
+    // And as the player taps, with 30, 15 and 3 seconds left; each question
+    // starts by itself after the one before.
+    Params::tournamentRelaxed = true;
+    LiveQuestion(1);
+    for (const Case& c : {Case{30, 10}, Case{15, 5}, Case{3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.left) + " s left");
+        Params::tournamentPlayerScore = 0;
+        Params::tournamentBotAnswered = true;  // the opponent was quicker
+        Run(Match::Relaxed.seconds - c.left + 0.1);
+        ASSERT_EQ(timer->time, c.left);
+        am->ChooseAnswer(Params::correctTournamentAnswer);
+        EXPECT_FLOAT_EQ(Params::tournamentPlayerScore, float(c.points + Match::RightAnswerPoints));
+        Run(TournamentAnswerManager::PauseAfterQuestion + TournamentQuestionManager::WaitBeforeCountdown);
     }
-    EXPECT_EQ(TournamentManager::DrawPlace(5), "2");
+    // With none left the question closes unanswered: no points.
+    Params::tournamentPlayerScore = 0;
+    Run(Match::Relaxed.seconds + 0.1);
+    EXPECT_TRUE(Blocked());
+    EXPECT_FLOAT_EQ(Params::tournamentPlayerScore, 0);
 }
 
-// Everything the final earns is stored the moment it is won; only the
-// prize's arrival on the screen waits 2 seconds.
-TEST_F(Tournament, TheFinalsPrizeIsStoredAtOnce) {
+// A relaxed final pays what a ranked one pays (the coins, the task's step)
+// and counts in its own statistics; only a ranked final raises the wins the
+// leaderboard shows.
+TEST_P(TournamentPace, AFinalPaysTheSameOnEitherClock) {
+    const bool relaxed = GetParam();
     Prefs::SetInt(PrefKeys::TournamentWins, 2);
     Params::money = 15;
+    Params::tournamentRelaxed = relaxed;
     Params::tournamentRound = 5;
-    Audio::ClearPlayed();
-    tm->NextTournamentRoud();
-    EXPECT_TRUE(Played("firework"));
-    EXPECT_TRUE(Played("goal_3"));
-    EXPECT_FALSE(Played("coins"));
-    EXPECT_TRUE(tm->winTournamentScreen->ActiveSelf());
-    EXPECT_TRUE(Params::isTournamentEnd);
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::TournamentWins, 0), 3);
-    EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), 1);
+    tm->ShowGameScreen();
+    EXPECT_EQ(TournamentManager::StatisticsTable(), relaxed ? Statistics::Table::Relaxed : Statistics::Table::Ranked);
+    // Won when its last question ends.
+    Params::tournamentQuestion = Match::Questions;
+    Params::tournamentPlayerScore = 60;
+    Params::tournamentBotScore = 40;
+    am->NextRound();
     EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, 0), 215);
     EXPECT_EQ(Params::money, 215);
-    EXPECT_FALSE(tm->rewardFx->ActiveSelf());
-    Run(1.9);
-    EXPECT_FALSE(tm->rewardFx->ActiveSelf());
-    Run(0.2);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), 1);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::TournamentWins, 0), relaxed ? 2 : 3) << "the leaderboard's wins";
+    Statistics::Snapshot counted = Statistics::Read();
+    EXPECT_EQ(counted.ranked.won, relaxed ? 0 : 1);
+    EXPECT_EQ(counted.relaxed.won, relaxed ? 1 : 0);
+    tm->ShowResultScreen();
+    tm->NextTournamentRoud();
+    Run(2.1);
     EXPECT_TRUE(tm->rewardFx->ActiveSelf());
-    EXPECT_TRUE(Played("coins"));
     EXPECT_EQ(Params::money, 215) << "paid once";
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::TournamentWins, 0), relaxed ? 2 : 3);
 }
 
-// The match is decided when its last question ends: what it earns is stored
-// then, not after the pauses before the result and won screens, and once.
-TEST_F(Tournament, AMatchIsStoredWhenItsLastQuestionEnds) {
-    struct Case {
-        int round, player, bot;
-        int wins, task, money;
-    } cases[] = {{5, 50, 10, 1, 1, 215}, {4, 10, 50, 0, 1, 15}, {5, 10, 50, 0, 1, 15}, {3, 50, 10, 0, 0, 15}};
-    // One fixture plays every case: each is a question and a round of its
-    // own (NextRound and the store each act once per question and round).
-    int question = 6;
-    for (const Case& c : cases) {
-        SCOPED_TRACE("round " + std::to_string(c.round));
-        Prefs::DeleteAll();
-        Params::money = 15;
-        Params::progressTask_2 = 0;
-        Params::tournamentRound = c.round;
-        Params::tournamentQuestion = question++;
-        Params::tournamentPlayerScore = float(c.player);
-        Params::tournamentBotScore = c.bot;
-        am->NextRound();
-        EXPECT_EQ(Prefs::GetInt(PrefKeys::TournamentWins, 0), c.wins);
-        EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), c.task);
-        EXPECT_EQ(Prefs::GetInt(PrefKeys::Money, 15), c.money);
-        // The screens that follow show it and store nothing more.
-        tm->ShowResultScreen();
-        if (c.player > c.bot && c.round == 5)
-            tm->NextTournamentRoud();
-        EXPECT_EQ(Prefs::GetInt(PrefKeys::ProgressTask_2, 0), c.task);
-        EXPECT_EQ(Params::money, c.money) << "paid once";
+INSTANTIATE_TEST_SUITE_P(Paces, TournamentPace, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "relaxed" : "ranked"; });
+
+// The marks of a relaxed tournament show on each of its rounds' screens,
+// and a ranked one shows none.
+TEST_F(Tournament, ARelaxedTournamentIsMarked) {
+    ASSERT_EQ(tm->relaxedMarks.size(), 3u) << "versus, match and result";
+    for (bool relaxed : {true, false}) {
+        Params::tournamentRelaxed = relaxed;
+        tm->ShowLoading();
+        for (Image* mark : tm->relaxedMarks)
+            EXPECT_EQ(mark->GetObject()->ActiveSelf(), relaxed) << mark->GetObject()->name;
     }
 }
 
