@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/Audio.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Controller.h"
 #include "platform/DateTime.h"
@@ -613,6 +614,13 @@ bool TestDriver::ExpectLog(Line& l) {
     return true;
 }
 
+bool TestDriver::ExpectClipboard(Line& l) {
+    const std::string held = Clipboard::Get().GetText();
+    if (held != l.rest)
+        return Fail(l.index, "the clipboard holds \"" + held + "\"");
+    return true;
+}
+
 bool TestDriver::ExpectSound(Line& l) {
     std::string played;
     for (auto& s : Audio::Played()) {
@@ -751,6 +759,7 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"expect scene", "expect scene NAME           the active scene", &TestDriver::ExpectScene},
         {"expect log", "expect log TEXT             a log line containing TEXT", &TestDriver::ExpectLog},
         {"expect sound", "expect sound NAME           a sound played since the last wait", &TestDriver::ExpectSound},
+        {"expect clipboard", "expect clipboard TEXT       the clipboard's text", &TestDriver::ExpectClipboard},
         {"set value", "set value NAME VALUE        set a Params or controller field", &TestDriver::SetValue},
         {"set pref", "set pref KEY int|float|string VALUE", &TestDriver::SetPref},
         {"tally", "tally NAME                  count a field's or label's values; printed at exit", &TestDriver::Tally},

@@ -74,6 +74,7 @@ private:
     bool ExpectNoPref(Line& l);
     bool ExpectScene(Line& l);
     bool ExpectLog(Line& l);
+    bool ExpectClipboard(Line& l);
     bool ExpectSound(Line& l);
     bool SetValue(Line& l);
     bool SetPref(Line& l);

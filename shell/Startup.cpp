@@ -4,6 +4,7 @@
 #include "online/OnlineStartup.h"
 #include "platform/Analytics.h"
 #include "platform/App.h"
+#include "platform/Clipboard.h"
 #include "platform/Device.h"
 #include "platform/Haptics.h"
 #include "platform/Notifications.h"
@@ -20,6 +21,7 @@ void InstallStartup() {
         if (!options.headless) {
             Haptics::Set(std::make_unique<DesktopHaptics>());
             OpenUrl::Set(std::make_unique<DesktopUrlOpener>());
+            Clipboard::Set(std::make_unique<DesktopClipboard>());
             // A scripted run (the window's smoke test) leaves no reminders on the machine.
             if (options.script.empty())
                 Notifications::Set(std::make_unique<DesktopNotifications>());

@@ -94,4 +94,15 @@ int DailyPuzzle::Choose(int day) {
     return Choose(day, names, Steps());
 }
 
+std::string DailyPuzzle::ShareLine(int number, int guesses, bool solved, int maxGuesses) {
+    guesses = std::clamp(guesses, 0, maxGuesses);
+    std::string line = "Touchline #" + std::to_string(number) + " ";
+    line += (solved && guesses > 0 ? std::to_string(guesses) : std::string("X")) + "/" + std::to_string(maxGuesses);
+    if (guesses > 0)
+        line += " ";
+    for (int g = 0; g < guesses; ++g)
+        line += solved && g == guesses - 1 ? "\U0001F7E9" : "\U0001F7E5";  // green, red square
+    return line;
+}
+
 }  // namespace tl

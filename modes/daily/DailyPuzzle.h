@@ -28,6 +28,13 @@ struct DailyPuzzle {
     // The puzzle's number: the days since 2027-01-01, plus one.
     static int Number(int day) { return day - FirstDay + 1; }
 
+    // The line a player shares: the game's name, the puzzle's number, the
+    // guesses spent (X when none was right) and a mark for each guess in
+    // its order, red for a wrong one and green for the right one; never a
+    // name, so it spoils nothing.
+    //   "Touchline #73 3/6 🟥🟥🟩"
+    static std::string ShareLine(int number, int guesses, bool solved, int maxGuesses);
+
     // The shipped career table's steps.
     static std::span<const PoolStep> Steps();
 

@@ -12,9 +12,11 @@
 #include "data/QuestionTables.h"
 #include "modes/daily/DailyPuzzle.h"
 #include "modes/daily/NameGuess.h"
+#include "platform/Clipboard.h"
 #include "platform/DateTime.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 
@@ -112,6 +114,8 @@ void DailyPuzzleManager::OnCreate() {
     TL_BIND(playerPicture);
     TL_BIND(streakText);
     TL_BIND(nextText);
+    TL_BIND(shareBtn);
+    TL_BIND(shareNote);
     TL_FIELD(day);
     TL_FIELD(row);
     TL_FIELD(guessCount);
@@ -120,6 +124,7 @@ void DailyPuzzleManager::OnCreate() {
     TL_FIELD(streak);
     TL_HANDLER(ShowDaily);
     TL_HANDLER(Guess);
+    TL_HANDLER(Share);
     Operation("GuessName", [this](std::string_view typed) { GuessName(typed); });
     if (input)
         input->onEndEdit = [this](const std::string&) { Guess(); };
@@ -133,6 +138,7 @@ void DailyPuzzleManager::ShowDaily() {
         input->SetText("");
     _lastTyped.clear();
     SetLabel(message, "");
+    SetLabel(shareNote, "");
     Draw();
 }
 
@@ -193,6 +199,19 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
     else
         message->SetKey("key_puzzle_not", " " + Shown(*player));
     Draw();
+}
+
+void DailyPuzzleManager::Share() {
+    if (!Over())
+        return;
+    const std::string line = DailyPuzzle::ShareLine(DailyPuzzle::Number(day), guessCount, solved, MaxGuesses);
+    if (Expected<void> copied = Clipboard::Get().SetText(line); !copied) {
+        Log::Warning("Daily puzzle: " + copied.Error().message);
+        shareNote->SetKey("key_puzzle_copy_failed");
+        return;
+    }
+    Log::Info("Daily puzzle: copied \"" + line + "\"");
+    shareNote->SetKey("key_puzzle_copied");
 }
 
 void DailyPuzzleManager::Store() const {

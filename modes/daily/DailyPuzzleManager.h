@@ -39,6 +39,8 @@ public:
     Image* playerPicture = nullptr;
     Text* streakText = nullptr;
     Text* nextText = nullptr;
+    Object* shareBtn = nullptr;
+    Text* shareNote = nullptr;  // says the line was copied
 
     // The day's puzzle as stored: the day (days since 1970-01-01), its row
     // in the career table, the guesses (English names) and the outcome.
@@ -53,6 +55,8 @@ public:
     // Takes the typed entry as a guess.
     void Guess();
     void GuessName(std::string_view typed);
+    // Copies the result's share line to the clipboard and says so.
+    void Share();
 
 protected:
     void OnCreate() override;

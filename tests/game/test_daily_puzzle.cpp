@@ -144,5 +144,24 @@ TEST(DailyPuzzle, EveryShippedCareerPathIsInAStep) {
     }
 }
 
+TEST(DailyPuzzle, TheShareLineHasTheNumberAndAMarkPerGuessButNoName) {
+    const std::string red = "\U0001F7E5", green = "\U0001F7E9";
+    struct Case {
+        int number, guesses;
+        bool solved;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {73, 1, true, "Touchline #73 1/6 " + green},
+        {75, 6, true, "Touchline #75 6/6 " + red + red + red + red + red + green},
+        {83, 6, false, "Touchline #83 X/6 " + red + red + red + red + red + red},
+        {400, 3, true, "Touchline #400 3/6 " + red + red + green},
+        {2, 0, false, "Touchline #2 X/6"},
+        {9, 9, false, "Touchline #9 X/6 " + red + red + red + red + red + red},  // never more marks than guesses
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DailyPuzzle::ShareLine(c.number, c.guesses, c.solved, 6), c.line) << c.number;
+}
+
 }  // namespace
 }  // namespace tl

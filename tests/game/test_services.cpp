@@ -11,6 +11,7 @@
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "platform/Analytics.h"
+#include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
@@ -241,6 +242,46 @@ TEST(OpenUrl, OnlyWebAndMailAddressesAreHandedOn) {
     DesktopUrlOpener desktop;
     EXPECT_FALSE(desktop.Open("file:///etc/passwd"));
     OpenUrl::Set(nullptr);
+}
+
+// ---- The clipboard ----
+
+TEST(Clipboard, TakesUtf8TextAndRefusesWhatTheDesktopWouldCutOrMangle) {
+    struct Case {
+        std::string text;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"Touchline #73 3/6 \U0001F7E5\U0001F7E5\U0001F7E9", true},
+        {"Загадка #79", true},
+        {"", true},
+        {std::string("Touch\0line", 10), false},  // a NUL would end it early
+        {"\xC3", false},                          // a sequence cut short
+        {"\xC0\xAF", false},                      // an overlong slash
+        {"\xED\xA0\x80", false},                  // a UTF-16 half
+        {"\xF4\x90\x80\x80", false},              // past U+10FFFF
+        {"\xFF", false},
+    };
+    Clipboard::Set(std::make_unique<MemoryClipboard>());
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Clipboard::Get().SetText("before"));
+        EXPECT_EQ(Clipboard::IsAcceptable(c.text), c.taken) << c.text;
+        Expected<void> set = Clipboard::Get().SetText(c.text);
+        EXPECT_EQ(set.HasValue(), c.taken) << c.text;
+        // A refused text leaves what the clipboard held.
+        EXPECT_EQ(Clipboard::Get().GetText(), c.taken ? c.text : "before") << c.text;
+    }
+    // The desktop's refuses the same before reaching SDL, and without the
+    // window's video says why instead of failing quietly.
+    DesktopClipboard desktop;
+    EXPECT_FALSE(desktop.SetText(std::string("a\0b", 3)));
+    Expected<void> noVideo = desktop.SetText("Touchline");
+    EXPECT_FALSE(noVideo);
+    if (!noVideo) {
+        EXPECT_NE(noVideo.Error().message.find("cannot set the clipboard"), std::string::npos);
+    }
+    Clipboard::Set(nullptr);
+    EXPECT_EQ(Clipboard::Get().GetText(), "");
 }
 
 // ---- Analytics ----
