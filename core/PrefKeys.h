@@ -52,6 +52,10 @@ inline constexpr std::string_view CountryCode = "countryCode";    // string: two
 inline constexpr std::string_view LastSentRatingClassic = "pf_last_sent_rating_classic";  // int
 inline constexpr std::string_view ReportOutbox = "report_outbox";  // string: JSON array of reports not yet sent
 inline constexpr std::string_view LastSentRatingTournaments = "pf_last_sent_rating_tournaments";  // int
+inline constexpr std::string_view LastSentRatingDaily = "pf_last_sent_rating_daily";              // int
+// The title id of a backend that answered that it has no daily puzzle
+// statistic; its leaderboard tab stays hidden there.
+inline constexpr std::string_view LacksRatingDaily = "pf_lacks_rating_daily";  // string
 // The question decks (modes/questions/Deck.h), each a string of what it has
 // dealt: kinds 1 and 3, 2, 4, 5, 6, 7, 8, 9, 10, 11 and the Top League.
 inline constexpr std::string_view DeckPlayers = "deck_players";
@@ -68,6 +72,7 @@ inline constexpr std::string_view DeckTopLeague = "deck_topleague";
 // The best value of each statistic not yet sent (a wait or a missing login held it back).
 inline constexpr std::string_view UnsentRatingClassic = "pf_unsent_rating_classic";          // int
 inline constexpr std::string_view UnsentRatingTournaments = "pf_unsent_rating_tournaments";  // int
+inline constexpr std::string_view UnsentRatingDaily = "pf_unsent_rating_daily";              // int
 // The player's statistics (economy/Statistics.h), each a comma-separated list
 // of whole numbers: the kinds' rows (met, right at the first try; kinds 1 to
 // 11, then the Top League), the classic run (current, best), each tournament

@@ -87,12 +87,14 @@ void PlayFabManager::OnCreate() {
     TL_BIND(loadingLeaderboard);
     TL_BIND(unavailableLeaderboard);
     TL_BIND(valueHead);
+    tabs = BindObjects("tabs");
     TL_BIND(localNote);
     defaultAvatar = Picture{Setting("defaultAvatar", "flags/0")};
     TL_FIELD(playerID);
     TL_FIELD(_initLoginStarted);
     TL_HANDLER(ShowLeaderboard);
     TL_HANDLER(ShowTournamentLeaderboard);
+    TL_HANDLER(ShowDailyLeaderboard);
     TL_HANDLER(HideLeaderboard);
     TL_HANDLER(EnsureLoggedIn);
     TL_HANDLER(ValidateNewAccountCreation);
@@ -347,24 +349,63 @@ void PlayFabManager::CollectLeaderboardRows() {
     walk(leaderboardPanel);
 }
 
-void PlayFabManager::ShowLeaderboard() { AskLeaderboard(LEADERBOARD_STRING); }
-void PlayFabManager::ShowTournamentLeaderboard() { AskLeaderboard(TOURNAMENT_LEADERBOARD_STRING); }
+namespace {
+
+// The leaderboard's tabs, in their row: the board each shows and what its
+// values are called.
+struct LeaderboardTab {
+    Board board;
+    std::string_view valueKey;
+};
+constexpr LeaderboardTab Tabs[] = {
+    {Board::Classic, "key_leaderboard_balls"},
+    {Board::Tournaments, "key_leaderboard_wins"},
+    {Board::Daily, "key_leaderboard_streak"},
+};
+
+}  // namespace
+
+void PlayFabManager::ShowLeaderboard() { AskLeaderboard(0); }
+void PlayFabManager::ShowTournamentLeaderboard() { AskLeaderboard(1); }
+void PlayFabManager::ShowDailyLeaderboard() { AskLeaderboard(2); }
 void PlayFabManager::HideLeaderboard() { leaderboardPanel->Hide(); }
 
-void PlayFabManager::AskLeaderboard(std::string_view statistic) {
+// The tabs the backend has share the row evenly, as the layout spaces them.
+void PlayFabManager::LayOutTabs() {
+    std::vector<Object*> shown;
+    for (size_t i = 0; i < tabs.size() && i < std::size(Tabs); ++i)
+        if (tabs[i]) {
+            tabs[i]->SetActive(!PostToLeaderboard::BackendLacks(Tabs[i].board));
+            if (tabs[i]->ActiveSelf())
+                shown.push_back(tabs[i]);
+        }
+    constexpr float Row = 960, Gap = 20;
+    const float width = shown.empty() ? 0 : (Row - Gap * float(shown.size() - 1)) / float(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        shown[i]->rect.size.x = width;
+        shown[i]->rect.pos.x = -Row / 2 + width / 2 + float(i) * (width + Gap);
+    }
+}
+
+void PlayFabManager::AskLeaderboard(size_t tab) {
     if (!Backend::Get().IsClientLoggedIn())
         return;
+    LayOutTabs();
+    // A tab hidden since its button was pressed shows the classic board.
+    if (tab >= std::size(Tabs) || PostToLeaderboard::BackendLacks(Tabs[tab].board))
+        tab = 0;
+    const Board board = Tabs[tab].board;
+    const std::string_view statistic = PostToLeaderboard::StatisticName(board);
     leaderboardPanel->Show();
     loadingLeaderboard->Show();
     unavailableLeaderboard->Hide();
-    const bool classic = statistic == LEADERBOARD_STRING;
-    valueHead->SetKey(classic ? "key_leaderboard_balls" : "key_leaderboard_wins");
-    // The tab shown is lit, the other one dimmed.
-    for (size_t i = 0; i < loginItems.size() && i < 2; ++i)
-        if (auto* tab = loginItems[i]->GetObject()->Get<Image>()) {
-            const bool selected = (i == 0) == classic;
-            tab->picture = {selected ? "ui/btn_green" : "ui/btn_blue"};
-            tab->color = Color::White(selected ? 1.0f : 0.55f);
+    valueHead->SetKey(std::string(Tabs[tab].valueKey));
+    // The tab shown is lit, the others dimmed.
+    for (size_t i = 0; i < tabs.size(); ++i)
+        if (auto* image = tabs[i] ? tabs[i]->Get<Image>() : nullptr) {
+            const bool selected = i == tab;
+            image->picture = {selected ? "ui/btn_green" : "ui/btn_blue"};
+            image->color = Color::White(selected ? 1.0f : 0.55f);
         }
     localNote->SetActive(EmbeddedBackend::Running());
     Json request = {
@@ -372,8 +413,15 @@ void PlayFabManager::AskLeaderboard(std::string_view statistic) {
         {"StartPosition", 0},
         {"MaxResultsCount", LeaderboardSize},
         {"ProfileConstraints", {{"ShowDisplayName", true}, {"ShowLocations", true}, {"ShowAvatarUrl", true}}}};
-    Backend::Get().Call("GetLeaderboard", std::move(request), [self = Self()](const BackendReply& reply) {
+    Backend::Get().Call("GetLeaderboard", std::move(request), [self = Self(), board](const BackendReply& reply) {
         PlayFabManager* manager = self.Get();
+        if (!reply.ok && reply.error.error == "StatisticNotFound" && board == Board::Daily) {
+            // A board this backend lacks: its tab goes, the classic board shows.
+            PostToLeaderboard::NoteAnswer(board, false);
+            if (manager)
+                manager->AskLeaderboard(0);
+            return;
+        }
         if (!manager)
             return;
         if (!reply.ok) {

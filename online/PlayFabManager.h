@@ -14,7 +14,7 @@ class UILeaderboardItem;
 
 // The player's online account: a generated account registered on the first
 // start and logged into on later ones, the display name, the country, and
-// the two leaderboard views.
+// the leaderboard views (classic, tournaments, the daily puzzle's streak).
 class PlayFabManager : public Controller {
     TL_CLASS(PlayFabManager)
 public:
@@ -23,6 +23,7 @@ public:
     static constexpr std::string_view LOGIN_MODE = "LOGIN_TYPE";
     static constexpr std::string_view LEADERBOARD_STRING = "rating_classic";
     static constexpr std::string_view TOURNAMENT_LEADERBOARD_STRING = "rating_tournaments";
+    static constexpr std::string_view DAILY_LEADERBOARD_STRING = "rating_daily";
     static constexpr std::string_view CONTESTANT = "Player";
     static std::string PLAYFAB_GAMEID();
 
@@ -37,7 +38,8 @@ public:
     Object* leaderboardPanel = nullptr;
     Object* loadingLeaderboard = nullptr;
     Object* unavailableLeaderboard = nullptr;  // shown when the backend could not answer
-    Text* valueHead = nullptr;                 // "Balls" or "Wins" above the values
+    Text* valueHead = nullptr;                 // "Balls", "Wins" or "Streak" above the values
+    std::vector<Object*> tabs;                 // classic, tournaments, daily, in a row
     Object* localNote = nullptr;               // says the built-in backend's boards are this computer's
     std::vector<UILeaderboardItem*> lstLeader;
     Picture defaultAvatar{"flags/0"};
@@ -59,6 +61,9 @@ public:
 
     void ShowLeaderboard();
     void ShowTournamentLeaderboard();
+    // The daily puzzle's best streaks; its tab shows only where the backend
+    // has that statistic.
+    void ShowDailyLeaderboard();
     void HideLeaderboard();
 
 protected:
@@ -66,7 +71,8 @@ protected:
     void OnStart() override;
 
 private:
-    void AskLeaderboard(std::string_view statistic);
+    void AskLeaderboard(size_t tab);
+    void LayOutTabs();
     void FillLeaderboard(const Json& entries);
     void CollectLeaderboardRows();
     void OnSessionLost();

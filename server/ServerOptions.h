@@ -24,7 +24,7 @@ struct ServerOptions {
     std::string defaultCountry;               // location of loopback and private addresses, empty for none
     std::vector<std::string> trustedProxies;  // addresses or CIDR ranges allowed to set X-Forwarded-For
 
-    std::vector<std::string> allowedStatistics = {"rating_classic", "rating_tournaments"};
+    std::vector<std::string> allowedStatistics = {"rating_classic", "rating_tournaments", "rating_daily"};
     bool clientMayPostStatistics = true;
 
     // Limits on what one request may carry.

@@ -12,6 +12,7 @@
 #include "data/QuestionTables.h"
 #include "modes/daily/DailyPuzzle.h"
 #include "modes/daily/NameGuess.h"
+#include "online/PostToLeaderboard.h"
 #include "platform/Clipboard.h"
 #include "platform/DateTime.h"
 #include "platform/Input.h"
@@ -19,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/Scene.h"
 
 namespace tl {
 
@@ -190,7 +192,12 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
     } else {
         AudioManager::PlayIfLive("wrong");
     }
+    const int bestBefore = Prefs::GetInt(PrefKeys::DailyPuzzleBestStreak, 0);
     Store();
+    // The board holds the best streak: posted when it rises.
+    if (solved && streak > bestBefore)
+        if (auto* post = Find<PostToLeaderboard>())
+            post->PostValueOnLeaderboardDaily(streak, false);
     if (input)
         input->SetText("");
     _lastTyped.clear();

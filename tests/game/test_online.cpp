@@ -71,7 +71,7 @@ int CountLog(std::string_view text) {
 using testing_scene::SceneFixture;
 
 class online : public SceneFixture {
-protected:
+public:
     std::string dir;
     std::unique_ptr<server::Server> server;
     std::shared_ptr<server::ManualClock> serverClock = std::make_shared<server::ManualClock>();
@@ -103,8 +103,10 @@ protected:
         fs::remove_all(dir);
     }
 
-    void StartServer(std::string country = "DE") {
+    void StartServer(std::string country = "DE", std::vector<std::string> statistics = {}) {
         server::ServerOptions options;
+        if (!statistics.empty())
+            options.allowedStatistics = std::move(statistics);
         options.dbPath = dir + "/backend.db";
         options.titleId = Settings::Get("backend_title_id");
         options.defaultCountry = std::move(country);
@@ -615,6 +617,74 @@ TEST_F(online, BothLeaderboardsFillTheRowsAndMarkTheOwnOne) {
     EXPECT_TRUE(PlayFab().loadingLeaderboard->ActiveSelf());
     EXPECT_EQ(PlayFab().lstLeader[0]->txtName->text, "Player");
     EXPECT_EQ(PlayFab().lstLeader[0]->txtScore->text, "4");
+}
+
+// The daily puzzle's best streak on touchline-server as it comes (its board
+// and its tab there) and on one started without that statistic, as a hosted
+// title without it answers: StatisticNotFound for it alone, the tab gone,
+// the other two boards posted and shown as ever, and the streak kept and
+// offered once more at the next start.
+void DailyStreakBoard(online& t, std::vector<std::string> statistics) {
+    const bool has = statistics.empty();  // the server's own list
+    t.StartServer("DE", std::move(statistics));
+    t.UseServer();
+    t.OtherPlayer("first@touchline.example", "Ace", 30, 1);
+    t.RegisterAndLogIn();
+    Log::ClearMemory();
+    // The streak first: its refusal must hold nothing else back.
+    t.Post().PostValueOnLeaderboardDaily(3, false);
+    t.Post().PostValueOnLeaderboard(25, false);
+    t.Post().PostValueOnLeaderboardTournament(2, false);
+    ASSERT_TRUE(t.Until([&] {
+        return CountLog("score posted") == (has ? 3 : 2) &&
+               (has || Log::Contains("PF rating_daily: the backend has no such statistic"));
+    }));
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::LastSentRatingClassic), 25);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::LastSentRatingTournaments), 2);
+    EXPECT_EQ(Prefs::HasKey(PrefKeys::LastSentRatingDaily), has);
+    EXPECT_EQ(PostToLeaderboard::BackendLacks(Board::Daily), !has);
+    // Kept where it could not go, as a value a wait held back.
+    EXPECT_EQ(Prefs::HasKey(PrefKeys::UnsentRatingDaily), !has);
+
+    // The daily tab: a board of the best streaks, or gone, its press showing
+    // the classic board.
+    t.PlayFab().ShowDailyLeaderboard();
+    ASSERT_TRUE(t.Until([&] { return !t.PlayFab().loadingLeaderboard->ActiveSelf(); }));
+    const std::vector<Object*>& tabs = t.PlayFab().tabs;
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_EQ(tabs[2]->ActiveSelf(), has);
+    EXPECT_EQ(t.PlayFab().valueHead->key, has ? "key_leaderboard_streak" : "key_leaderboard_balls");
+    EXPECT_EQ(t.PlayFab().lstLeader[0]->txtScore->text, has ? "3" : "30");
+    // The tabs shown share the row evenly, side by side.
+    const float width = tabs[0]->rect.size.x;
+    EXPECT_FLOAT_EQ(width, has ? (960.f - 40) / 3 : (960.f - 20) / 2);
+    EXPECT_FLOAT_EQ(tabs[1]->rect.pos.x - tabs[0]->rect.pos.x, width + 20);
+    EXPECT_FLOAT_EQ(tabs[0]->rect.pos.x, -480 + width / 2);
+    t.PlayFab().ShowTournamentLeaderboard();
+    ASSERT_TRUE(t.Until([&] { return !t.PlayFab().loadingLeaderboard->ActiveSelf(); }));
+    EXPECT_EQ(t.PlayFab().lstLeader[1]->txtScore->text, "1");
+
+    // A better streak in the same run: posted, or kept without asking again.
+    Log::ClearMemory();
+    t.Seconds(11);
+    t.Post().PostValueOnLeaderboardDaily(4, false);
+    ASSERT_TRUE(t.Until([&] { return Log::Contains(has ? "rating_daily: score posted 4" : "statistic, kept"); }));
+    EXPECT_EQ(Prefs::GetInt(has ? PrefKeys::LastSentRatingDaily : PrefKeys::UnsentRatingDaily), 4);
+    if (has)
+        return;
+    // The next start asks once more; the server still lacks it.
+    t.Restart();
+    Log::ClearMemory();
+    t.LoadScene();
+    ASSERT_TRUE(t.Until([] { return Log::Contains("PF rating_daily: the backend has no such statistic"); }));
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::UnsentRatingDaily), 4);
+    EXPECT_TRUE(PostToLeaderboard::BackendLacks(Board::Daily));
+}
+
+TEST_F(online, TheDailyStreakBoardOnTheServerAsItComes) { DailyStreakBoard(*this, {}); }
+
+TEST_F(online, TheDailyStreakBoardOnAServerWithoutIt) {
+    DailyStreakBoard(*this, {"rating_classic", "rating_tournaments"});
 }
 
 TEST_F(online, LeaderboardEntriesWithoutNameCountryOrOwnId) {
