@@ -20,6 +20,7 @@
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Draw.h"
+#include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
@@ -112,8 +113,14 @@ Vec2 WindowToOutput(int x, int y) {
     return {float(x) * float(ow) / float(std::max(ww, 1)), float(y) * float(oh) / float(std::max(wh, 1))};
 }
 
-Key MapKey(SDL_Keycode k) {
+Key MapKey(SDL_Keycode k, Uint16 mod) {
     switch (k) {
+        case SDLK_TAB: return (mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
         case SDLK_1:
         case SDLK_KP_1: return Key::Digit1;
         case SDLK_2:
@@ -181,12 +188,24 @@ void PollEvents() {
                     Input::PointerUp(ToCanvas(o.x, o.y));
                 }
                 break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat)
-                    Input::KeyDown(MapKey(e.key.keysym.sym));
+            case SDL_MOUSEMOTION:
+                if (e.motion.state & SDL_BUTTON_LMASK) {
+                    Vec2 o = WindowToOutput(e.motion.x, e.motion.y);
+                    Input::PointerMove(ToCanvas(o.x, o.y));
+                }
                 break;
+            case SDL_KEYDOWN: {
+                // A held arrow or Tab keeps moving (and a slider keeps
+                // stepping); every other key presses once.
+                Key key = MapKey(e.key.keysym.sym, e.key.keysym.mod);
+                bool moves = key == Key::Tab || key == Key::ShiftTab || key == Key::Up || key == Key::Down ||
+                             key == Key::Left || key == Key::Right;
+                if (!e.key.repeat || moves)
+                    Input::KeyDown(key);
+                break;
+            }
             case SDL_TEXTINPUT: Input::TextTyped(e.text.text); break;
-            default: break;
+            default: Gamepads::Handle(e); break;
         }
     }
     // Text entry only while a text input is being edited.
@@ -415,6 +434,7 @@ void App::StepFrame(double dt) {
     // out when a hit test asks, not at every frame.
     if (!S().renderer)
         Input::LayoutStale(Reference);
+    Input::Frame();
     RunStepEnd();
 }
 
@@ -477,6 +497,8 @@ int App::Run(const AppOptions& options) {
         CloseWindow();
         return 2;
     }
+    if (!options.headless)
+        Gamepads::Open();
     if (IMG_Init(IMG_INIT_PNG) == 0)
         Log::Warning(std::string("Pictures: ") + IMG_GetError());
     Audio::Open(!options.headless && !options.mute);
@@ -554,6 +576,7 @@ int App::Run(const AppOptions& options) {
     Scheduler::Clear();
     Audio::Close();
     Prefs::Close();
+    Gamepads::Close();
     CloseWindow();
     IMG_Quit();
     if (TTF_WasInit())

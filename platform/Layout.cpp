@@ -11,6 +11,7 @@
 #include "platform/Controller.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/Slider.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -378,6 +379,8 @@ struct Parser {
                 b->interactable = false;
             else if (a.key.empty() && a.value == "nosound")
                 b->clickSound = false;
+            else if (a.key.empty() && a.value == "main")
+                b->main = true;
             else if (a.key == "disabled")
                 b->disabledPicture = Picture{a.value};
             else
@@ -398,6 +401,27 @@ struct Parser {
                 t->uncheckPath = a.value;
             else
                 Problem("bad toggle argument " + a.value);
+        }
+    }
+
+    void SliderLine(Object* o, const std::vector<Token>& args) {
+        auto* sl = Ensure<Slider>(o);
+        for (auto& a : args) {
+            float v = 0;
+            if (a.key == "value" && ParseFloats(a.value, &v, 1) && v >= 0 && v <= 1)
+                sl->value = v;
+            else if (a.key == "step" && ParseFloats(a.value, &v, 1) && v > 0 && v <= 1)
+                sl->step = v;
+            else if (a.key == "change")
+                sl->handler = a.value;
+            else if (a.key == "fill")
+                sl->fillPath = a.value;
+            else if (a.key == "knob")
+                sl->knobPath = a.value;
+            else if (a.key.empty() && a.value == "off")
+                sl->interactable = false;
+            else
+                Problem("bad slider argument " + (a.key.empty() ? a.value : a.key + "=" + a.value));
         }
     }
 
@@ -602,8 +626,10 @@ const std::vector<LineForm>& Parser::Forms() {
          &Parser::ImageLine, false},
         {"text", "text [TEXT] [nowrap] [shadow] [key=] [size=] [min=] [color=] [shadow=] [weight=] [align=] [valign=]",
          &Parser::TextLine, false},
-        {"button", "button [on=Class.Operation] [arg=VALUE] [off] [nosound]", &Parser::ButtonLine, false},
+        {"button", "button [on=Class.Operation] [arg=VALUE] [off] [nosound] [main]", &Parser::ButtonLine, false},
         {"toggle", "toggle [on] [change=Class.Operation] [check=PATH] [uncheck=PATH]", &Parser::ToggleLine, false},
+        {"slider", "slider [value=NUM] [step=NUM] [change=Class.Operation] [fill=PATH] [knob=PATH] [off]",
+         &Parser::SliderLine, false},
         {"input", "input [limit=N] [placeholder=KEY] [end=Class.Operation]", &Parser::InputLine, false},
         {"canvas", "canvas [blocked]", &Parser::CanvasLine, false},
         {"scaler", "scaler [match=NUM] [ref=W,H]", &Parser::ScalerLine, false},

@@ -39,9 +39,13 @@ namespace tl {
 //       [amount=NUM] [slice=L,T,R,B|slice=NUM] [slicescale=NUM]
 //   text [TEXT] [nowrap] [shadow] [key=KEY] [size=NUM] [min=NUM] [color=COLOUR] [shadow=COLOUR]
 //       [weight=regular|medium|semibold|bold|extrabold|black] [align=left|center|right] [valign=top|middle|bottom]
-//   button [on=Class.Operation] [arg=VALUE] [off] [nosound] [disabled=PICTURE]
-//       arg: what the operation is called with; disabled: its picture while it takes no presses
+//   button [on=Class.Operation] [arg=VALUE] [off] [nosound] [disabled=PICTURE] [main]
+//       arg: what the operation is called with; disabled: its picture while it takes no presses;
+//       main: the screen's main button, where the keyboard focus starts
 //   toggle [on] [change=Class.Operation] [check=PATH] [uncheck=PATH]
+//   slider [value=NUM] [step=NUM] [change=Class.Operation] [fill=PATH] [knob=PATH] [off]
+//       a value over 0..1 (called with it when it changes); fill: the child whose image fills to
+//       it; knob: the child that stands at it
 //   input [limit=N] [placeholder=KEY] [end=Class.Operation]
 //   canvas [blocked]
 //   scaler [match=NUM] [ref=W,H]

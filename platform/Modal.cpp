@@ -22,6 +22,7 @@ void Modal::Attach(Object* overlay, ScreenKeys keys) {
                 o->Hide();
         };
     }
+    keys.modal = true;
     Input::TakeKeys(overlay, std::move(keys));
 }
 

@@ -447,8 +447,32 @@ bool TestDriver::Tap(Line& l) {
 bool TestDriver::PressKey(Line& l) {
     Key key = KeyFromName(l.rest);
     if (key == Key::None)
-        return Fail(l.index, "no key named \"" + l.rest + "\" (1-4, H, E, Enter, Escape, Backspace)");
+        return Fail(l.index,
+                    "no key named \"" + l.rest +
+                        "\" (1-4, H, E, Enter, Space, Escape, Backspace, Tab, Shift+Tab, Up, Down, Left, Right)");
     Input::KeyDown(key);
+    return true;
+}
+
+bool TestDriver::PressPad(Line& l) {
+    Pad button = PadFromName(l.rest);
+    if (button == Pad::None)
+        return Fail(l.index, "no controller button named \"" + l.rest + "\" (A, B, Up, Down, Left, Right)");
+    Input::PadDown(button);
+    return true;
+}
+
+bool TestDriver::ExpectFocus(Line& l) {
+    Object* focused = Input::Focused();
+    auto name = [](Object* o) { return o ? o->Path() : std::string("none"); };
+    if (l.rest == "none")
+        return focused ? Fail(l.index, "the focus is on " + name(focused)) : true;
+    std::string error;
+    Object* o = ResolveTarget(l.rest, error);
+    if (!o)
+        return Fail(l.index, error);
+    if (focused != o)
+        return Fail(l.index, "the focus is on " + name(focused));
     return true;
 }
 
@@ -743,8 +767,12 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"end", "end                         ends a repeated block", &TestDriver::End},
         {"tap", "tap TARGET                  press a button as a finger would", &TestDriver::Tap},
         {"press", "press Class.Operation       tap the button bound to that handler", &TestDriver::Press},
-        {"key", "key NAME                    press a key as a player would (Escape, Enter, 1-4, H, E, Backspace)",
+        {"key",
+         "key NAME                    press a key as a player would (Escape, Enter, Space, 1-4, H, E, Backspace, "
+         "Tab, Shift+Tab, Up, Down, Left, Right)",
          &TestDriver::PressKey},
+        {"pad", "pad NAME                    press a game controller's button (A, B, Up, Down, Left, Right)",
+         &TestDriver::PressPad},
         {"call", "call Class.Operation [ARG]  call an operation directly", &TestDriver::Call},
         {"type", "type TARGET TEXT            replace a text input's text and end editing", &TestDriver::Type},
         {"expect visible", "expect visible TARGET       shown in the hierarchy", &TestDriver::ExpectVisible},
@@ -752,6 +780,7 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"expect text", "expect text TARGET TEXT     a label's text (@key for a key's text)", &TestDriver::ExpectText},
         {"expect interactable", "expect interactable TARGET  a button takes presses", &TestDriver::ExpectInteractable},
         {"expect blocked", "expect blocked TARGET       a canvas's input is blocked", &TestDriver::ExpectBlocked},
+        {"expect focus", "expect focus TARGET|none    the control with the keyboard focus", &TestDriver::ExpectFocus},
         {"expect value", "expect value NAME VALUE     a Params field or a controller's field",
          &TestDriver::ExpectValue},
         {"expect pref", "expect pref KEY VALUE       a stored preference", &TestDriver::ExpectPref},

@@ -60,6 +60,8 @@ private:
     bool End(Line& l);
     bool Tap(Line& l);
     bool PressKey(Line& l);
+    bool PressPad(Line& l);
+    bool ExpectFocus(Line& l);
     bool Press(Line& l);
     bool Call(Line& l);
     bool Type(Line& l);

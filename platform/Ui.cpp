@@ -31,9 +31,6 @@ std::string Utf8Prefix(std::string_view text, size_t characters) {
     return std::string(text);
 }
 
-namespace {
-// Runs "Class.Operation" on the live controller of that class; false when
-// there is none or it has no such operation.
 bool CallHandler(const std::string& handler, std::string_view arg, bool hasArg) {
     size_t dot = handler.find('.');
     if (dot == std::string::npos) {
@@ -52,7 +49,6 @@ bool CallHandler(const std::string& handler, std::string_view arg, bool hasArg) 
     }
     return true;
 }
-}  // namespace
 
 void Text::SetKey(std::string newKey, std::string after) {
     key = std::move(newKey);

@@ -99,6 +99,8 @@ public:
     static inline std::function<void()> clickHook;
     // Whether the pointer currently holds it down (for the pressed look).
     bool pressed = false;
+    // The screen's main button, where the keyboard focus starts (layout: `main`).
+    bool main = false;
 
     std::unique_ptr<Component> Clone() const override {
         auto b = std::make_unique<Button>(*this);
@@ -167,6 +169,11 @@ public:
     float Scale(Vec2 screenPixels) const;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<CanvasScaler>(*this); }
 };
+
+// Runs a control's "Class.Operation" on the live controller of that class,
+// with `arg` when `hasArg`; false (logged) when there is none or it has no
+// such operation.
+bool CallHandler(const std::string& handler, std::string_view arg, bool hasArg);
 
 // UTF-8 helpers for labels and inputs.
 size_t Utf8Length(std::string_view text);
