@@ -100,7 +100,9 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_GAME_DESCRIPTION "Football quiz game\nAnswer questions about players, clubs, national teams, kits, stadiums\nand trophies in three modes, with lives, leagues and leaderboards.")
 # The package's text is drawn with fonts-inter's own files (DebianLayout.cmake).
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "geoip-database, libsecret-1-0, fonts-inter, fonts-dejavu-core")
-set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libnotify-bin")
+# Reading aloud speaks through speech-dispatcher, loaded only when the player
+# turns it on: the game runs without it.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libnotify-bin, libspeechd2, speech-dispatcher")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME touchline-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "Touchline game backend\nThe accounts, player data and leaderboards of Touchline, as a systemd\nservice with its database under /var/lib/touchline-server.")

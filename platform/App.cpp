@@ -25,6 +25,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Narration.h"
 #include "platform/Object.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -391,8 +392,11 @@ void App::NotifyPause(bool paused) {
     GameClock::SetPaused(paused);
     ForEachActive([&](Component& c) { c.Pause(paused); });
     Audio::Suspend(paused);
-    if (paused)
+    if (paused) {
+        // Nothing goes on talking over another application.
+        Narration::Stop();
         Prefs::SaveOrWarn();
+    }
 }
 
 void App::NotifyFocus(bool focused) {
@@ -406,6 +410,7 @@ void App::NotifyQuit() {
     s.quitNotified = true;
     ForEachActive([](Component& c) { c.Quit(); });
     RunStepEnd();
+    Narration::Stop();
     Prefs::SaveOrWarn();
 }
 
@@ -436,6 +441,9 @@ void App::StepFrame(double dt) {
         Input::LayoutStale(Reference);
     Input::Frame();
     RunStepEnd();
+    // After the scene change: a screen opened by it is announced with what
+    // its first frame handed over.
+    Narration::EndFrame();
 }
 
 void App::AtStepEnd(std::function<void()> call) { StepEndCalls().push_back(std::move(call)); }

@@ -11,6 +11,7 @@
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Review.h"
+#include "platform/Speech.h"
 
 namespace tl {
 
@@ -23,8 +24,11 @@ void InstallStartup() {
             OpenUrl::Set(std::make_unique<DesktopUrlOpener>());
             Clipboard::Set(std::make_unique<DesktopClipboard>());
             // A scripted run (the window's smoke test) leaves no reminders on the machine.
-            if (options.script.empty())
+            if (options.script.empty()) {
                 Notifications::Set(std::make_unique<DesktopNotifications>());
+                // Nor does it speak: scripts hear the recording service.
+                Speech::Set(std::make_unique<DesktopSpeech>());
+            }
             if (options.language.empty())
                 Device::SetLanguage(Device::LanguageFromEnvironment());
         } else if (options.language.empty()) {
@@ -39,6 +43,8 @@ void InstallStartup() {
         StopOnline();
         // Waits for the reminders asked for at the quit to reach the service manager.
         Notifications::Set(nullptr);
+        // Silent, and the connection to the speech service closed.
+        Speech::Set(nullptr);
     };
 }
 

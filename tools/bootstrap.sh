@@ -23,6 +23,9 @@ DEBIAN_PACKAGES=(
   libsecret-1-0
   # the reminders on the desktop (notify-send)
   libnotify-bin
+  # reading aloud: speech-dispatcher's client header (the game loads the
+  # library itself at run time, only when the player turns reading aloud on)
+  libspeechd-dev
   # the .deb packages: cpack's scan of the binaries' shared libraries runs file
   file
   # the tests

@@ -144,6 +144,7 @@ void ModeClassicManager::ShowQuestion(Question&& drawn) {
     }
     answers.Fill(q.answers, q.answerKeys);
     hints.ShowExpertOf(q.kind);
+    answers.ReadAloud(kind->showsYear ? questionText->text + " " + q.year : questionText->text);
 }
 
 // ---- Answering ----

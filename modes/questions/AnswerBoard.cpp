@@ -1,6 +1,8 @@
 #include "modes/questions/AnswerBoard.h"
 
 #include "platform/Component.h"
+#include "platform/Localization.h"
+#include "platform/Narration.h"
 #include "platform/Scheduler.h"
 
 namespace tl {
@@ -34,9 +36,36 @@ std::string AnswerBoard::TextOf(int slot) const {
     return t ? t->text : std::string();
 }
 
+std::string AnswerBoard::Reading(std::string_view question, const std::array<std::string, 4>& answers) {
+    std::string text(question);
+    for (size_t s = 0; s < 4; ++s) {
+        if (answers[s].empty())
+            continue;
+        if (!text.empty())
+            text += text.back() == '.' || text.back() == '?' || text.back() == '!' ? " " : ". ";
+        text += std::to_string(s + 1) + ": " + answers[s];
+    }
+    return text;
+}
+
+void AnswerBoard::ReadAloud(std::string_view question) const {
+    if (!Narration::Enabled())
+        return;
+    std::array<std::string, 4> texts;
+    for (int s = 0; s < 4; ++s)
+        texts[size_t(s)] = TextOf(s);
+    Narration::SayWhenShown(slots[0].obj, Reading(question, texts));
+}
+
 void AnswerBoard::ShowLook(int slot, Look look) {
     if (!InRange(slot))
         return;
+    switch (look) {
+        case Look::Neutral: break;
+        case Look::Right: Narration::Say(Localization::Get("key_correct") + " " + TextOf(slot)); break;
+        case Look::Wrong: Narration::Say(Localization::Get("key_wrong")); break;
+        case Look::Revealed: Narration::SayAfter(Localization::Get("key_narration_answer") + " " + TextOf(slot)); break;
+    }
     struct Face {
         const Picture* sprite;
         float alpha;

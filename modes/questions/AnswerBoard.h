@@ -106,7 +106,13 @@ public:
     void Fill(const std::array<std::string, 4>& answers, const std::array<std::string, 4>& keys);
     // A slot's label text (empty for a slot out of range).
     std::string TextOf(int slot) const;
+    // Read aloud when the answers show (at once when they already do): the
+    // question, then each answer after its number, as the keys 1 to 4 take them.
+    void ReadAloud(std::string_view question) const;
+    static std::string Reading(std::string_view question, const std::array<std::string, 4>& answers);
 
+    // The looks are read aloud too: a tapped answer's verdict (a right one
+    // with its text), and a revealed right answer after whatever is being said.
     enum class Look {
         Neutral,   // open: the default face, half see-through
         Right,     // the tapped right answer

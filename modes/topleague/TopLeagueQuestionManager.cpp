@@ -125,6 +125,7 @@ void TopLeagueQuestionManager::ShowQuestion(int id, int t) {
     for (size_t s = 0; s < 4; ++s)
         texts[s] = *columns[size_t(placed[s] - 1)];
     answers.Fill(texts);
+    answers.ReadAloud(row->question);
 }
 
 // ---- Answering ----

@@ -87,8 +87,11 @@ void TournamentQuestionManager::StartQuestion(int number) {
     // The answers stay blocked (by the verdict, or by the count screen) until
     // then, and look it; the clock shows this question's whole time, not
     // what the last one left.
-    if (auto* answers = Find<TournamentAnswerManager>())
+    if (auto* answers = Find<TournamentAnswerManager>()) {
         answers->OpenAnswers(false);
+        answers->answers.ReadAloud(question.year.empty() ? questionText->text
+                                                         : questionText->text + " " + question.year);
+    }
     if (timer)
         timer->ShowFullTime();
     _startTimer.Cancel();

@@ -1,8 +1,9 @@
 #pragma once
 // One fresh engine for each test that builds scenes: no scene, no delayed
 // calls or sequences, nothing queued for the main thread, no screen taking
-// keys, an empty log, an empty store and the game state as a new game has
-// it; scenes are built from layout text the test gives.
+// keys, an empty log, an empty store, narration off over a fresh recording
+// speech service and the game state as a new game has it; scenes are built
+// from layout text the test gives.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Narration.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
@@ -37,6 +39,8 @@ inline void ResetEngine() {
     Prefs::DeleteAll();
     Params::ResetToInitial();
     Log::ClearMemory();
+    Narration::Reset();
+    Speech::Set(nullptr);
 }
 
 class SceneFixture : public testing::Test {

@@ -1,0 +1,197 @@
+#include "platform/Narration.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Localization.h"
+#include "platform/Object.h"
+#include "platform/Ui.h"
+
+namespace tl {
+namespace {
+
+struct Waiting {
+    Handle<Object> anchor;
+    std::string text;
+};
+
+struct NarrationState {
+    bool enabled = false;
+    std::string frame;               // this frame's text so far
+    std::vector<std::string> after;  // said after it
+    std::vector<Waiting> whenShown;  // in the order handed over
+    Handle<Object> keyScreen;        // the last screen that took the keys
+};
+
+NarrationState& S() {
+    static NarrationState s;
+    return s;
+}
+
+// Pieces run on as sentences: a label's own full stop or mark is kept.
+void Append(std::string& to, std::string_view piece) {
+    if (piece.empty())
+        return;
+    if (!to.empty()) {
+        const char last = to.back();
+        if (last != '.' && last != '!' && last != '?' && last != ':')
+            to += '.';
+        to += ' ';
+    }
+    to += piece;
+}
+
+const Text* FirstText(const Object* o) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return nullptr;
+    if (auto* t = o->Get<Text>(); t && !t->text.empty())
+        return t;
+    for (auto& child : o->Children())
+        if (const Text* t = FirstText(child.get()))
+            return t;
+    return nullptr;
+}
+
+const Object* FindShown(const Object* o, std::string_view name) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return nullptr;
+    if (o->name == name)
+        return o;
+    for (auto& child : o->Children())
+        if (const Object* found = FindShown(child.get(), name))
+            return found;
+    return nullptr;
+}
+
+std::string_view CurrentLanguage() { return Narration::LanguageCode(Localization::Current()); }
+
+}  // namespace
+
+void Narration::SetEnabled(bool on) {
+    auto& s = S();
+    if (on == s.enabled) {
+        // Turned on again after the service was missing: it is looked for anew.
+        if (on)
+            Speech::Get().Start();
+        return;
+    }
+    s.enabled = on;
+    s.frame.clear();
+    s.after.clear();
+    s.whenShown.clear();
+    if (on) {
+        // The screen that shows now is not announced as if it had just opened.
+        s.keyScreen = {};
+        if (Object* screen = Input::KeyScreen())
+            s.keyScreen = screen->GetHandle();
+        Speech::Get().Start();
+    } else {
+        Speech::Get().Stop();
+    }
+}
+
+bool Narration::Enabled() { return S().enabled; }
+
+SpeechState Narration::State() { return S().enabled ? Speech::Get().State() : SpeechState::Off; }
+
+void Narration::Say(std::string_view text) {
+    if (S().enabled)
+        Append(S().frame, text);
+}
+
+void Narration::SayAfter(std::string_view text) {
+    if (S().enabled && !text.empty())
+        S().after.emplace_back(text);
+}
+
+void Narration::SayWhenShown(Object* anchor, std::string text) {
+    auto& s = S();
+    if (!s.enabled || !anchor)
+        return;
+    std::erase_if(s.whenShown, [anchor](const Waiting& w) { return w.anchor.Get() == anchor; });
+    s.whenShown.push_back({anchor->GetHandle(), std::move(text)});
+}
+
+void Narration::Focused(const Object* control) {
+    if (S().enabled)
+        Say(LabelOf(control));
+}
+
+void Narration::Stop() {
+    auto& s = S();
+    s.frame.clear();
+    s.after.clear();
+    Speech::Get().Stop();
+}
+
+void Narration::EndFrame() {
+    auto& s = S();
+    if (!s.enabled)
+        return;
+    std::string text;
+    // A screen that has just taken the keys opened (or came back on top):
+    // its title first. Keys lost to a blocked canvas and given back again
+    // are the same screen.
+    if (Object* screen = Input::KeyScreen(); screen && screen != s.keyScreen.Get()) {
+        s.keyScreen = screen->GetHandle();
+        Append(text, TitleOf(screen));
+    }
+    std::vector<Waiting> still;
+    for (Waiting& w : s.whenShown) {
+        Object* anchor = w.anchor.Get();
+        if (!anchor || anchor->IsDestroyed())
+            continue;
+        if (anchor->ActiveInHierarchy())
+            Append(text, w.text);
+        else
+            still.push_back(std::move(w));
+    }
+    s.whenShown = std::move(still);
+    Append(text, s.frame);
+    s.frame.clear();
+    ISpeech& speech = Speech::Get();
+    const std::string_view language = CurrentLanguage();
+    if (!text.empty())
+        speech.Speak(text, language, SpeechQueue::Interrupt);
+    for (const std::string& later : s.after)
+        speech.Speak(later, language, SpeechQueue::After);
+    s.after.clear();
+}
+
+std::string Narration::LabelOf(const Object* control) {
+    if (!control)
+        return {};
+    std::string label;
+    // A switch has no text of its own: its row's label names it.
+    for (const Object* at = control; at && label.empty(); at = at->Parent())
+        if (const Text* t = FirstText(at))
+            label = t->text;
+    if (auto* toggle = control->Get<Toggle>())
+        Append(label, Localization::Get(toggle->isOn ? "key_settings_on" : "key_settings_off"));
+    return label;
+}
+
+std::string Narration::TitleOf(const Object* screen) {
+    const Object* title = screen ? FindShown(screen, "Title") : nullptr;
+    const Text* text = title ? FirstText(title) : nullptr;
+    return text ? text->text : std::string();
+}
+
+std::string_view Narration::LanguageCode(std::string_view language) {
+    static constexpr std::pair<std::string_view, std::string_view> Codes[] = {
+        {"English", "en"}, {"German", "de"},     {"Russian", "ru"}, {"French", "fr"},
+        {"Spanish", "es"}, {"Portuguese", "pt"}, {"Italian", "it"},
+    };
+    for (auto [name, code] : Codes)
+        if (name == language)
+            return code;
+    return "en";
+}
+
+void Narration::Reset() {
+    auto& s = S();
+    s = NarrationState{};
+}
+
+}  // namespace tl

@@ -1,0 +1,386 @@
+// The game read aloud: what the recording speech service hears as screens
+// open, questions show and answers are judged, how each frame's text cuts
+// the last one, and the silence in the background. First the engine's rules
+// on small trees, then a classic question on the real game screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "core/Params.h"
+#include "data/CsvParser.h"
+#include "data/QuestionTables.h"
+#include "modes/classic/ModeClassicManager.h"
+#include "modes/questions/AnswerBoard.h"
+#include "modes/questions/PausePanel.h"
+#include "platform/App.h"
+#include "platform/Input.h"
+#include "platform/Layout.h"
+#include "platform/Localization.h"
+#include "platform/Narration.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Scheduler.h"
+#include "platform/Speech.h"
+#include "platform/Ui.h"
+#include "tests/game/SourceFiles.h"
+
+namespace tl {
+namespace {
+
+using testing_files::ReadSource;
+using Heard = std::vector<std::pair<std::string, SpeechQueue>>;
+
+constexpr SpeechQueue Cut = SpeechQueue::Interrupt;
+constexpr SpeechQueue Follows = SpeechQueue::After;
+
+void Frame() { App::StepFrame(1.0 / 60); }
+
+void LoadTexts() {
+    Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
+    Localization::SetLanguage("English");
+}
+
+// A fresh recording service with narration on.
+class NarrationBase : public testing::Test {
+protected:
+    void SetUp() override {
+        Scheduler::Clear();
+        Input::Reset();
+        Narration::Reset();
+        auto service = std::make_unique<RecordingSpeech>();
+        speech = service.get();
+        Speech::Set(std::move(service));
+        LoadTexts();
+    }
+    void TearDown() override {
+        Narration::Reset();
+        Speech::Set(nullptr);
+        Input::Reset();
+        Scheduler::Clear();
+        Localization::SetLanguage("English");
+    }
+    Heard HeardSoFar() const {
+        Heard heard;
+        for (const auto& u : speech->said)
+            heard.emplace_back(u.text, u.queue);
+        return heard;
+    }
+    RecordingSpeech* speech = nullptr;
+};
+
+// ---- The engine's rules ----
+
+class NarrationRules : public NarrationBase {
+protected:
+    void SetUp() override {
+        NarrationBase::SetUp();
+        scene = std::make_unique<Scene>("Narration");
+        menu = scene->Root()->AddChild("Menu");
+        Label(menu->AddChild("Title"), "Main menu");
+        Input::TakeKeys(menu, {});
+        panel = scene->Root()->AddChild("Panel");
+        Object* header = panel->AddChild("Header");
+        Label(header->AddChild("Title"), "Settings");
+        row = panel->AddChild("Sound");
+        Label(row->AddChild("Label"), "Sound");
+        toggle = row->AddChild("Switch");
+        toggle->AddComponent<Toggle>()->isOn = true;
+        button = panel->AddChild("Close");
+        button->AddComponent<Button>();
+        Label(button->AddChild("Label"), "Close");
+        panel->Hide();
+        Input::TakeKeys(panel, {});
+        anchor = scene->Root()->AddChild("Answers");
+        anchor->Hide();
+    }
+    void TearDown() override {
+        scene.reset();
+        NarrationBase::TearDown();
+    }
+    static void Label(Object* o, std::string text) { o->AddComponent<Text>()->text = std::move(text); }
+
+public:  // for the cases' steps
+    std::unique_ptr<Scene> scene;
+    Object *menu = nullptr, *panel = nullptr, *row = nullptr, *toggle = nullptr, *button = nullptr, *anchor = nullptr;
+};
+
+TEST_F(NarrationRules, WhatEachStepIsHeardAs) {
+    struct Case {
+        const char* name;
+        std::function<void(NarrationRules&)> act;
+        Heard heard;
+    };
+    const std::vector<Case> cases = {
+        {"the screen that shows as narration starts is not announced", [](NarrationRules&) { Frame(); }, {}},
+        {"a frame's parts are one text",
+         [](NarrationRules&) {
+             Narration::Say("Correct!");
+             Narration::Say("FC Porto");
+             Narration::Say("Next");
+             Frame();
+         },
+         {{"Correct! FC Porto. Next", Cut}}},
+        {"a panel that takes the keys is announced by its title, before what it shows",
+         [](NarrationRules& t) {
+             t.panel->Show();
+             Narration::Say("Sound: on");
+             Frame();
+         },
+         {{"Settings. Sound: on", Cut}}},
+        {"closing it brings the screen beneath back on top",
+         [](NarrationRules& t) {
+             t.panel->Show();
+             Frame();
+             t.panel->Hide();
+             Frame();
+             Frame();
+         },
+         {{"Settings", Cut}, {"Main menu", Cut}}},
+        {"keys held back by a blocked canvas and given back are the same screen",
+         [](NarrationRules& t) {
+             auto* canvas = t.menu->AddComponent<Canvas>();
+             canvas->blocksInput = true;
+             Frame();
+             canvas->blocksInput = false;
+             Frame();
+         },
+         {}},
+        {"a text for an object waits until it shows, and a later one replaces it",
+         [](NarrationRules& t) {
+             Narration::SayWhenShown(t.anchor, "Question one");
+             Frame();
+             Narration::SayWhenShown(t.anchor, "Question two");
+             Frame();
+             t.anchor->Show();
+             Frame();
+             Frame();
+         },
+         {{"Question two", Cut}}},
+        {"a text for an object that is gone is dropped",
+         [](NarrationRules& t) {
+             Narration::SayWhenShown(t.anchor, "Question");
+             t.anchor->Destroy();
+             Frame();
+         },
+         {}},
+        {"what follows waits for the text before it",
+         [](NarrationRules&) {
+             Narration::Say("Wrong!");
+             Frame();
+             Narration::SayAfter("The right answer: Ajax");
+             Frame();
+         },
+         {{"Wrong!", Cut}, {"The right answer: Ajax", Follows}}},
+        {"the focus reads a button's label, and a switch's row with its state",
+         [](NarrationRules& t) {
+             Narration::Focused(t.button);
+             Frame();
+             Narration::Focused(t.toggle);
+             Frame();
+             t.toggle->Get<Toggle>()->isOn = false;
+             Narration::Focused(t.toggle);
+             Frame();
+         },
+         {{"Close", Cut}, {"Sound. On", Cut}, {"Sound. Off", Cut}}},
+        {"turned off, nothing is said",
+         [](NarrationRules& t) {
+             Narration::SetEnabled(false);
+             t.panel->Show();
+             Narration::Say("Correct!");
+             Narration::SayAfter("The right answer: Ajax");
+             Narration::SayWhenShown(t.menu, "Question");
+             Frame();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Narration::SetEnabled(true);
+        c.act(*this);
+        EXPECT_EQ(HeardSoFar(), c.heard);
+    }
+}
+
+TEST_F(NarrationRules, SpeaksInTheGamesLanguage) {
+    Narration::SetEnabled(true);
+    for (auto [language, code] : {std::pair{"German", "de"}, {"Russian", "ru"}, {"Portuguese", "pt"}}) {
+        Localization::SetLanguage(language);
+        Narration::Say("1");
+        Frame();
+        EXPECT_EQ(speech->said.back().language, code);
+    }
+}
+
+TEST_F(NarrationRules, TheBackgroundAndTheQuitSilenceIt) {
+    Narration::SetEnabled(true);
+    Narration::Say("Which club plays at Anfield?");
+    Frame();
+    EXPECT_EQ(speech->speaking, "Which club plays at Anfield?");
+    App::NotifyPause(true);
+    EXPECT_EQ(speech->speaking, "");
+    EXPECT_EQ(speech->stops, 1);
+    App::NotifyPause(false);
+    // Nothing gathered before the pause is said after it.
+    Narration::Say("1: Liverpool");
+    App::NotifyPause(true);
+    App::NotifyPause(false);
+    Frame();
+    EXPECT_EQ(speech->said.size(), 1u);
+}
+
+TEST_F(NarrationRules, TurningItOnStartsTheServiceAndSaysWhenItIsMissing) {
+    EXPECT_EQ(Narration::State(), SpeechState::Off);
+    EXPECT_EQ(speech->starts, 0) << "the service waits until the player turns narration on";
+    Narration::SetEnabled(true);
+    EXPECT_EQ(speech->starts, 1);
+    EXPECT_EQ(Narration::State(), SpeechState::Ready);
+    Narration::SetEnabled(false);
+    EXPECT_EQ(Narration::State(), SpeechState::Off);
+
+    Speech::Set(std::make_unique<RecordingSpeech>(SpeechState::NoService));
+    Narration::SetEnabled(true);
+    EXPECT_EQ(Narration::State(), SpeechState::NoService);
+}
+
+// ---- A classic question on the real game screen ----
+
+class NarratedClassic : public NarrationBase {
+protected:
+    void SetUp() override {
+        NarrationBase::SetUp();
+        Params::ResetToInitial();
+        Params::lives = 10;
+        Prefs::DeleteAll();
+        PlayersTable::Load(ReadSource("resources/tables/players.csv"));
+        Random::Seed(5);
+        Resources::SetDirectories(Resources::DefaultDirectories());
+        Narration::SetEnabled(true);
+        _scene = std::make_unique<Scene>("Classic");
+        Layout::Parse(ReadSource("resources/scenes/main/game.layout"), "main/game.layout", _scene->Root(),
+                      _scene.get());
+        Layout::Parse(ReadSource("resources/scenes/main/pause.layout"), "main/pause.layout", _scene->Root(),
+                      _scene.get());
+        screen = _scene->Root()->Find("GameScreen");
+        ASSERT_NE(screen, nullptr);
+        Object* managers = _scene->Root()->AddChild("Managers");
+        managers->AddComponent<GameManager>()->Create();
+        pause = managers->AddComponent<PausePanel>();
+        pause->Create();
+        classic = managers->AddComponent<ModeClassicManager>();
+        // The first question is drawn while the menu still shows.
+        classic->Start();
+        Frame();
+    }
+    void TearDown() override {
+        _scene.reset();
+        Params::ResetToInitial();
+        Prefs::DeleteAll();
+        NarrationBase::TearDown();
+    }
+
+public:  // for the cases' steps
+    void Choose(int slot) {
+        using Fn = void (ModeClassicManager::*)();
+        Fn fns[] = {&ModeClassicManager::ChooseAnswer_1, &ModeClassicManager::ChooseAnswer_2,
+                    &ModeClassicManager::ChooseAnswer_3, &ModeClassicManager::ChooseAnswer_4};
+        (classic->*fns[slot])();
+    }
+    std::string Answer(int slot) const { return classic->answers.TextOf(slot); }
+    std::string QuestionRead() const {
+        std::string question = classic->questionText->text;
+        if (Visible(classic->questionText2Obj))
+            question += " " + classic->questionText2->text;
+        return AnswerBoard::Reading(question, {Answer(0), Answer(1), Answer(2), Answer(3)});
+    }
+    static void Run(double seconds) {
+        for (int i = 0, n = int(seconds * 60 + 0.5); i < n; ++i)
+            Frame();
+    }
+
+    std::unique_ptr<Scene> _scene;
+    Object* screen = nullptr;
+    PausePanel* pause = nullptr;
+    ModeClassicManager* classic = nullptr;
+};
+
+TEST_F(NarratedClassic, AQuestionItsVerdictAndThePause) {
+    struct Case {
+        const char* name;
+        std::function<void(NarratedClassic&)> act;
+        std::function<Heard(const NarratedClassic&)> heard;
+    };
+    const std::vector<Case> cases = {
+        {"the question and its four numbered answers, once its screen shows",
+         [](NarratedClassic& t) {
+             t.screen->Show();
+             Frame();
+         },
+         [](const NarratedClassic& t) {
+             return Heard{{t.QuestionRead(), Cut}};
+         }},
+        {"a right answer: the verdict with the answer", [](NarratedClassic& t) { t.Choose(t.classic->correctAnswer); },
+         [](const NarratedClassic& t) {
+             return Heard{{"Correct! " + t.Answer(t.classic->correctAnswer), Cut}};
+         }},
+        {"a wrong answer with tries left gives nothing away",
+         [](NarratedClassic& t) { t.Choose((t.classic->correctAnswer + 1) % 4); },
+         [](const NarratedClassic&) {
+             return Heard{{"Wrong!", Cut}};
+         }},
+        {"the third wrong answer: the right one follows the verdict",
+         [](NarratedClassic& t) {
+             for (int k = 1; k <= 3; ++k) {
+                 t.Choose((t.classic->correctAnswer + k) % 4);
+                 Run(0.05);
+             }
+             Run(0.3);
+         },
+         [](const NarratedClassic& t) {
+             return Heard{{"Wrong!", Cut},
+                          {"Wrong!", Cut},
+                          {"Wrong!", Cut},
+                          {"The right answer: " + t.Answer(t.classic->correctAnswer), Follows}};
+         }},
+        {"the pause opened over the question: its title",
+         [](NarratedClassic& t) {
+             t.pause->Open({});
+             Frame();
+         },
+         [](const NarratedClassic&) {
+             return Heard{{"Paused", Cut}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // Each case starts with the question on screen and heard.
+        const bool first = std::string(c.name).starts_with("the question");
+        if (!first) {
+            screen->Show();
+            Frame();
+            speech->said.clear();
+        }
+        c.act(*this);
+        Frame();
+        EXPECT_EQ(HeardSoFar(), c.heard(*this));
+    }
+}
+
+TEST_F(NarratedClassic, TheReadingNumbersTheAnswersAsTheKeysTakeThem) {
+    EXPECT_EQ(AnswerBoard::Reading("Who is this player?", {"Pedri", "Gavi", "Rodri", "Isco"}),
+              "Who is this player? 1: Pedri. 2: Gavi. 3: Rodri. 4: Isco");
+    EXPECT_EQ(AnswerBoard::Reading("Who won the Ballon d'Or 2016", {"Messi", "", "Modrić", "Ronaldo"}),
+              "Who won the Ballon d'Or 2016. 1: Messi. 3: Modrić. 4: Ronaldo");
+}
+
+}  // namespace
+}  // namespace tl
