@@ -4,21 +4,27 @@
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
 #include "economy/Statistics.h"
+#include "modes/classic/ModeClassicManager.h"
+#include "modes/questions/Decks.h"
+#include "modes/questions/QuestionKinds.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Modal.h"
+#include "platform/Motion.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
+#include "platform/Scene.h"
 #include "platform/Settings.h"
 
 namespace tl {
 
 TL_CONTROLLER(SettingsManager)
 
-// The three switches: each is on while its key is absent, and shows its
-// state on the row's icon too.
+// The switches: each is on while its key is absent (or, for a setting that
+// is off by default, while it is present), and shows its state on the row's
+// icon where the row has one.
 struct SettingsManager::Switch {
     Toggle* SettingsManager::*toggle;
     Image* SettingsManager::*icon;
@@ -26,6 +32,7 @@ struct SettingsManager::Switch {
     const char* onIcon;
     const char* offIcon;
     void (*apply)(bool on);
+    bool onWhilePresent = false;
 };
 
 const SettingsManager::Switch SettingsManager::Switches[] = {
@@ -37,16 +44,21 @@ const SettingsManager::Switch SettingsManager::Switches[] = {
     // Read when the game goes to the background.
     {&SettingsManager::remindersToggle, &SettingsManager::remindersIcon, PrefKeys::RemindersOff, "ui/icon_bell",
      "ui/icon_bell_off", [](bool) {}},
+    // The engine follows it at once: the next entrance is already a fade.
+    {&SettingsManager::reduceMotionToggle, nullptr, PrefKeys::ReduceMotion, nullptr, nullptr,
+     [](bool on) { Motion::Reduce(on); }, true},
+    {&SettingsManager::kitQuestionsToggle, nullptr, PrefKeys::KitQuestionsOff, nullptr, nullptr,
+     [](bool on) { Decks::LeaveOut(KitKind, !on); }},
 };
 
 void SettingsManager::Apply(const Switch& s, bool on) {
     s.apply(on);
-    if (Image* icon = this->*s.icon)
+    if (Image* icon = s.icon ? this->*s.icon : nullptr)
         icon->picture = {on ? s.onIcon : s.offIcon};
 }
 
 void SettingsManager::Check(const Switch& s) {
-    bool on = !Prefs::HasKey(s.key);
+    bool on = Prefs::HasKey(s.key) == s.onWhilePresent;
     Apply(s, on);
     if (Toggle* t = this->*s.toggle)
         t->SetIsOn(on, false);
@@ -56,7 +68,7 @@ void SettingsManager::Changed(const Switch& s) {
     Toggle* t = this->*s.toggle;
     bool on = t && t->isOn;
     Apply(s, on);
-    if (on)
+    if (on != s.onWhilePresent)
         Prefs::DeleteKey(s.key);
     else
         Prefs::SetInt(s.key, 1);
@@ -69,6 +81,10 @@ void SettingsManager::OnCreate() {
     TL_BIND(soundIcon);
     TL_BIND(vibroIcon);
     TL_BIND(remindersIcon);
+    TL_BIND(reduceMotionToggle);
+    TL_BIND(kitQuestionsToggle);
+    TL_BIND(accessibilityScreen);
+    TL_BIND(accessibilityClose);
     TL_BIND(settingsScreen);
     TL_BIND(closeButton);
     TL_BIND_LIST(languageButtons);
@@ -82,17 +98,24 @@ void SettingsManager::OnCreate() {
     TL_HANDLER(SoundOff);
     TL_HANDLER(vibroOff);
     TL_HANDLER(RemindersOff);
+    TL_HANDLER(CheckReduceMotionSettings);
+    TL_HANDLER(CheckKitQuestionsSettings);
+    TL_HANDLER(ReduceMotion);
+    TL_HANDLER(KitQuestionsOff);
     TL_HANDLER(RateUs);
     TL_HANDLER(OpenFacebook);
     TL_HANDLER(OpenInstagram);
     TL_HANDLER(ShowSettings);
     TL_HANDLER(CloseSettings);
+    TL_HANDLER(ShowAccessibility);
+    TL_HANDLER(CloseAccessibility);
     TL_HANDLER(AskResetStatistics);
     TL_HANDLER(ResetStatistics);
     TL_HANDLER(KeepStatistics);
     Operation("ChooseLanguage", [this](std::string_view lang) { ChooseLanguage(lang); });
     // Esc closes it as its close button does.
     Modal::Attach(settingsScreen, {.back = closeButton});
+    Modal::Attach(accessibilityScreen, {.back = accessibilityClose});
     Modal::Attach(resetConfirm, {.back = resetKeep, .ok = resetClear});
 }
 
@@ -100,6 +123,8 @@ void SettingsManager::OnStart() {
     CheckSoundSettings();
     CheckVibroSettings();
     CheckRemindersSettings();
+    CheckReduceMotionSettings();
+    CheckKitQuestionsSettings();
     MarkLanguage();
 }
 
@@ -109,6 +134,17 @@ void SettingsManager::CheckRemindersSettings() { Check(Switches[2]); }
 void SettingsManager::SoundOff() { Changed(Switches[0]); }
 void SettingsManager::vibroOff() { Changed(Switches[1]); }
 void SettingsManager::RemindersOff() { Changed(Switches[2]); }
+void SettingsManager::CheckReduceMotionSettings() { Check(Switches[3]); }
+void SettingsManager::CheckKitQuestionsSettings() { Check(Switches[4]); }
+void SettingsManager::ReduceMotion() { Changed(Switches[3]); }
+
+void SettingsManager::KitQuestionsOff() {
+    Changed(Switches[4]);
+    // The classic mode draws its next question ahead, when the menu shows.
+    if (auto* classic = Find<ModeClassicManager>())
+        if (Decks::LeftOut(KitKind) && classic->question.kind == KitKind && classic->answerCount == 0)
+            classic->ChooseMode();
+}
 
 void SettingsManager::ChooseLanguage(std::string_view lang) {
     Localization::SetLanguage(lang);
@@ -137,6 +173,15 @@ void SettingsManager::ShowSettings() {
 }
 
 void SettingsManager::CloseSettings() { Hide(settingsScreen); }
+
+void SettingsManager::ShowAccessibility() {
+    if (!accessibilityScreen)
+        return;
+    accessibilityScreen->ShowEntrance();
+    PlayEntrance(accessibilityScreen->Find("Panel"));
+}
+
+void SettingsManager::CloseAccessibility() { Hide(accessibilityScreen); }
 
 void SettingsManager::AskResetStatistics() { Show(resetConfirm); }
 

@@ -9,8 +9,9 @@
 namespace tl {
 
 // The settings screen: sound, vibration and reminders on or off, the
-// language, the store page and the maker's social pages. It starts with the
-// main scene, so the stored settings hold from the first frame.
+// language, the store page and the maker's social pages, and behind its own
+// button the accessibility settings (reduce motion, the kit questions). It
+// starts with the main scene, so the stored settings hold from the first frame.
 class SettingsManager : public Controller {
     TL_CLASS(SettingsManager)
 public:
@@ -20,6 +21,10 @@ public:
     Image* soundIcon = nullptr;
     Image* vibroIcon = nullptr;
     Image* remindersIcon = nullptr;
+    Toggle* reduceMotionToggle = nullptr;
+    Toggle* kitQuestionsToggle = nullptr;
+    Object* accessibilityScreen = nullptr;
+    Object* accessibilityClose = nullptr;
     Object* settingsScreen = nullptr;
     Object* closeButton = nullptr;
     // The seven language buttons; each passes its language's name.
@@ -36,12 +41,20 @@ public:
     void SoundOff();
     void vibroOff();
     void RemindersOff();
+    void CheckReduceMotionSettings();
+    void CheckKitQuestionsSettings();
+    void ReduceMotion();
+    // Off, the classic mode leaves its kit kind out; a kept kit question
+    // nobody has answered yet gives way to another.
+    void KitQuestionsOff();
     void ChooseLanguage(std::string_view lang);
     void RateUs();
     void OpenFacebook();
     void OpenInstagram();
     void ShowSettings();
     void CloseSettings();
+    void ShowAccessibility();
+    void CloseAccessibility();
     // Asks first; only the answer clears the statistics, and nothing else.
     void AskResetStatistics();
     void ResetStatistics();

@@ -51,6 +51,11 @@ struct QuestionKind {
     std::string (*answerKeyOf)(std::string_view answer) = nullptr;
 };
 
+// The kit kind ("which club wears this kit?"), the one kind that asks about
+// colours alone: a setting leaves it out for players who cannot tell them
+// apart, and the tournament never asks it.
+inline constexpr int KitKind = 5;
+
 // The kind of a code, or null for an unknown code.
 const QuestionKind* FindKind(int code);
 

@@ -99,6 +99,11 @@ void TournamentQuestionManager::StartQuestion(int number) {
 }
 
 void TournamentQuestionManager::Prepare(int kind) {
+    // Asked for by name (a test, a screenshot): still never a kit.
+    if (kind == KitKind) {
+        Log::Warning("Tournament: no kit questions");
+        return;
+    }
     Params::currentMode = kind;
     std::optional<Question> q = DrawQuestion(kind, _draw, gameManager);
     if (!q)

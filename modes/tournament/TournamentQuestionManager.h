@@ -4,6 +4,7 @@
 
 #include "modes/questions/Hints.h"
 #include "modes/questions/QuestionDraw.h"
+#include "modes/questions/QuestionKinds.h"
 #include "modes/tournament/Match.h"
 #include "platform/Animator.h"
 #include "platform/Controller.h"
@@ -25,6 +26,13 @@ class TournamentQuestionManager : public Controller {
 public:
     // The kind of each question of a match, in order.
     static constexpr std::array<int, Match::Questions> Kinds = {1, 2, 6, 4, 11, 9};
+    // A timed match asks nothing that only colours tell apart: no kit question.
+    static constexpr bool AsksKits() {
+        for (int kind : Kinds)
+            if (kind == KitKind)
+                return true;
+        return false;
+    }
     static constexpr double WaitBeforeCountdown = 4.5;
 
     Timer* timer = nullptr;
@@ -90,5 +98,7 @@ private:
     HintButtons _hintCheck{TournamentHints};
     InvokeHandle _startTimer;
 };
+
+static_assert(!TournamentQuestionManager::AsksKits(), "the tournament asks no kit question");
 
 }  // namespace tl

@@ -9,11 +9,15 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
+#include "modes/questions/Decks.h"
+#include "modes/questions/QuestionKinds.h"
 #include "platform/App.h"
 #include "platform/Audio.h"
+#include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
@@ -57,6 +61,8 @@ protected:
         Audio::Close();
         Params::isVibroOn = false;
         Localization::SetLanguage("English");
+        Motion::Reduce(false);
+        Decks::LeaveOut(KitKind, false);
     }
     static SettingsManager* Start() {
         SceneManager::Load("Main");
@@ -224,6 +230,62 @@ TEST_F(SettingsTest, TheStoreAndSocialButtonsOpenTheirAddresses) {
     EXPECT_EQ(opener->opened, (std::vector<std::string>{Settings::Get("store_url"), Settings::Get("facebook_url"),
                                                         Settings::Get("instagram_url")}));
     OpenUrl::Set(nullptr);
+}
+
+// The accessibility settings hold from the first frame as the others do:
+// reduce motion is off and the kit questions are asked until switched.
+TEST_F(SettingsTest, TheAccessibilitySwitchesHoldFromTheFirstFrame) {
+    struct Case {
+        bool reduceMotion, kitQuestionsOff;
+    };
+    for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.reduceMotion << c.kitQuestionsOff);
+        Prefs::DeleteAll();
+        Motion::Reduce(!c.reduceMotion);
+        Decks::LeaveOut(KitKind, !c.kitQuestionsOff);
+        if (c.reduceMotion)
+            Prefs::SetInt(PrefKeys::ReduceMotion, 1);
+        if (c.kitQuestionsOff)
+            Prefs::SetInt(PrefKeys::KitQuestionsOff, 1);
+        SettingsManager* settings = Start();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FALSE(Visible(settings->accessibilityScreen));
+        EXPECT_EQ(Motion::Reduced(), c.reduceMotion);
+        EXPECT_EQ(Decks::LeftOut(KitKind), c.kitQuestionsOff);
+        EXPECT_EQ(settings->reduceMotionToggle->isOn, c.reduceMotion);
+        EXPECT_EQ(settings->kitQuestionsToggle->isOn, !c.kitQuestionsOff);
+        SceneManager::Shutdown();
+    }
+}
+
+TEST_F(SettingsTest, TheAccessibilitySwitchesStoreTheirKeysAndTurnBack) {
+    SettingsManager* settings = Start();
+    settings->ShowSettings();
+    settings->ShowAccessibility();
+    App::StepFrame(1.0 / 60);
+    EXPECT_TRUE(Visible(settings->accessibilityScreen));
+    struct Case {
+        Toggle* toggle;
+        std::string_view key;
+        bool (*followed)();  // what the game follows while the key is stored
+    };
+    for (Case c :
+         {Case{settings->reduceMotionToggle, PrefKeys::ReduceMotion, [] { return Motion::Reduced(); }},
+          Case{settings->kitQuestionsToggle, PrefKeys::KitQuestionsOff, [] { return Decks::LeftOut(KitKind); }}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_FALSE(c.followed());
+        c.toggle->Flip();
+        EXPECT_EQ(Prefs::GetInt(c.key, 0), 1);
+        EXPECT_TRUE(c.followed());
+        c.toggle->Flip();
+        EXPECT_FALSE(Prefs::HasKey(c.key));
+        EXPECT_FALSE(c.followed());
+    }
+    // Esc closes the accessibility panel alone, back to the settings.
+    Input::KeyDown(Key::Escape);
+    App::StepFrame(1.0 / 60);
+    EXPECT_FALSE(Visible(settings->accessibilityScreen));
+    EXPECT_TRUE(Visible(settings->settingsScreen));
 }
 
 }  // namespace

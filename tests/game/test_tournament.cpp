@@ -17,6 +17,8 @@
 #include "data/CsvParser.h"
 #include "data/QuestionTables.h"
 #include "economy/Statistics.h"
+#include "modes/questions/Decks.h"
+#include "modes/questions/QuestionKinds.h"
 #include "modes/tournament/Match.h"
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentAnswerManager.h"
@@ -233,6 +235,30 @@ TEST_F(Tournament, EachQuestionShowsItsKindAndCounter) {
     }
     EXPECT_EQ(qm->botName->text, "Ivan Horvat");
     EXPECT_EQ(qm->botFlag->picture.path, "flags/hr");
+}
+
+// A timed match asks nothing told apart by colours alone: none of its six
+// questions is a kit (whatever the classic mode's kit setting says), and a
+// kit asked for by name shows nothing.
+TEST_F(Tournament, NoQuestionOfAMatchIsAKit) {
+    const QuestionKind* kit = FindKind(KitKind);
+    ASSERT_NE(kit, nullptr);
+    for (bool kitsLeftOut : {false, true}) {
+        Decks::LeaveOut(KitKind, kitsLeftOut);
+        for (int number = 1; number <= Match::Questions; ++number) {
+            SCOPED_TRACE(testing::Message() << "question " << number << (kitsLeftOut ? ", kits left out" : ""));
+            qm->StartQuestion(number);
+            EXPECT_NE(Params::currentMode, KitKind);
+            EXPECT_NE(qm->questionText->key, kit->questionKey);
+            for (const Picture& kitPicture : gm->*(kit->pictures))
+                ASSERT_NE(qm->questionImage->picture.path, kitPicture.path);
+        }
+    }
+    Decks::LeaveOut(KitKind, false);
+    Params::currentMode = 1;
+    qm->Prepare(KitKind);
+    EXPECT_EQ(Params::currentMode, 1);
+    EXPECT_TRUE(Log::Contains("Tournament: no kit questions"));
 }
 
 TEST_F(Tournament, TapsWaitForTheCountdown) {

@@ -451,6 +451,13 @@ ICONS = {
     "people": ('<circle cx="44" cy="42" r="20" fill="$F"/><circle cx="88" cy="46" r="16" fill="$F"/>'
                '<path d="M8,108 C8,80 24,70 44,70 C64,70 80,80 80,108 Z" fill="$F"/>'
                '<path d="M72,76 C80,72 84,72 88,72 C106,72 120,82 120,104 L86,104 Z" fill="$F"/>'),
+    # Accessibility: a figure with open arms in a ring.
+    "accessibility": ('<circle cx="64" cy="64" r="52" fill="none" stroke="$F" stroke-width="10"/>'
+                      '<circle cx="64" cy="34" r="10" fill="$F"/>'
+                      '<path d="M30,50 L98,50 L98,60 L74,62 L74,76 L86,104 L76,108 L64,82 L52,108 L42,104 L54,76 L54,62 L30,60 Z" fill="$F"/>'),
+    # Reduce motion: a ball with its speed lines.
+    "motion": ('<circle cx="82" cy="64" r="32" fill="$F"/>'
+               '<path d="M10,44 L38,44 M4,64 L38,64 M10,84 L38,84" fill="none" stroke="$F" stroke-width="10" stroke-linecap="round"/>'),
     # The statistics: rising bars, and each question kind's own sign.
     "stats": ('<rect x="12" y="76" width="28" height="40" rx="6" fill="$F"/><rect x="50" y="48" width="28" height="68" rx="6" fill="$F"/>'
               '<rect x="88" y="16" width="28" height="100" rx="6" fill="$F"/>'),
