@@ -1,6 +1,8 @@
 #include "economy/ShopManager.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ads/ApplovinManager.h"
 #include "core/AudioManager.h"
@@ -70,13 +72,18 @@ void ShopManager::BuyHints() {
         return;
     HintStock::Add(HintsBought);
     ShowReward(HintsBought, int(RewardIcon::Hints));
-    // Both modes' hint buttons change from their price look to their hint look at once.
-    for (auto [screen, refresh] :
-         {std::pair{"ModeClassicManager", "CheckHints"}, std::pair{"TournamentAnswerManager", "CheckHintsTournament"}})
-        if (Controller* c = FindController(screen))
-            c->Call(refresh);
+    // The modes' hint buttons change from their price look to their hint look at once.
+    for (const auto& refresh : HintScreens())
+        refresh();
     Analytics::First().Event("SHOP Buy Hints");
 }
+
+std::vector<std::function<void()>>& ShopManager::HintScreens() {
+    static std::vector<std::function<void()>> screens;
+    return screens;
+}
+
+void ShopManager::OnHintsBought(std::function<void()> refresh) { HintScreens().push_back(std::move(refresh)); }
 
 void ShopManager::FreeCoins() { ApplovinManager::ShowRewardedAdIfLive(AdPlacement::ShopCoins); }
 

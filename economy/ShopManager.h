@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/Controller.h"
 #include "platform/Ui.h"
@@ -37,6 +39,10 @@ public:
     void CloseShop();
     void CloseReward();
 
+    // How a question screen's hint buttons follow hints bought here: the
+    // modes install it (they sit above the economy), each for its own screen.
+    static void OnHintsBought(std::function<void()> refresh);
+
     // The buy buttons take presses (and look like it) only while the coins are there.
     Button* buyLivesBtn = nullptr;
     Button* buyHintsBtn = nullptr;
@@ -48,6 +54,7 @@ protected:
 
 private:
     void ShowReward(int amount, int icon);
+    static std::vector<std::function<void()>>& HintScreens();
 };
 
 }  // namespace tl

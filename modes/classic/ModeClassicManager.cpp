@@ -6,6 +6,7 @@
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/Lives.h"
+#include "economy/ShopManager.h"
 #include "economy/Statistics.h"
 #include "modes/questions/Decks.h"
 #include "modes/questions/PausePanel.h"
@@ -22,6 +23,15 @@ TL_CONTROLLER(ModeClassicManager)
 namespace {
 // Enough for any choice of kinds left out but all of them.
 constexpr int MaxKindDraws = 1000;
+
+// Hints bought in the shop show on the hint button at once.
+const bool followsTheShop = [] {
+    ShopManager::OnHintsBought([] {
+        if (auto* classic = Find<ModeClassicManager>())
+            classic->CheckHints();
+    });
+    return true;
+}();
 }  // namespace
 
 void ModeClassicManager::OnCreate() {

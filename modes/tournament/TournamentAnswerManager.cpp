@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/ShopManager.h"
 #include "economy/Statistics.h"
 #include "modes/questions/PausePanel.h"
 #include "modes/questions/QuestionKeys.h"
@@ -22,6 +23,17 @@ namespace tl {
 static_assert(ScoreBars::FullScore == Match::Questions * (Match::Ranked.seconds + Match::RightAnswerPoints));
 
 TL_CONTROLLER(TournamentAnswerManager)
+
+namespace {
+// Hints bought in the shop show on the hint button at once.
+const bool followsTheShop = [] {
+    ShopManager::OnHintsBought([] {
+        if (auto* answers = Find<TournamentAnswerManager>())
+            answers->CheckHintsTournament();
+    });
+    return true;
+}();
+}  // namespace
 
 void TournamentAnswerManager::OnCreate() {
     auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };

@@ -15,6 +15,8 @@
 #include "core/PrefKeys.h"
 #include "economy/OfferManager.h"
 #include "economy/ShopManager.h"
+#include "modes/classic/ModeClassicManager.h"
+#include "modes/tournament/TournamentAnswerManager.h"
 #include "platform/Analytics.h"
 #include "platform/App.h"
 #include "platform/Clock.h"
@@ -494,6 +496,31 @@ TEST_F(AdsTest, TheShopSellsOnlyForTheFullPrice) {
         }
         Prefs::DeleteAll();
         SceneManager::Shutdown();
+    }
+}
+
+// Hints bought with none left show at once on the hint buttons of both
+// question screens, which follow the shop through the hook they install.
+TEST_F(AdsTest, HintsBoughtShowAtOnceOnBothQuestionScreens) {
+    SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
+    Load();
+    // What the start loaded is set aside: no hint left, the price in hand.
+    Params::hints = 0;
+    Params::money = 150;
+    std::vector<std::pair<const char*, HintButtons*>> screens = {
+        {"classic", &Find<ModeClassicManager>()->hints},
+        {"tournament", &Find<TournamentAnswerManager>()->hints},
+    };
+    for (auto [name, hints] : screens) {
+        hints->CheckHints();
+        EXPECT_FALSE(hints->lampObj->ActiveSelf()) << name;
+        EXPECT_TRUE(hints->coinsObj->ActiveSelf()) << name;
+    }
+    Find<ShopManager>()->BuyHints();
+    EXPECT_EQ(Params::hints, 3);
+    for (auto [name, hints] : screens) {
+        EXPECT_TRUE(hints->lampObj->ActiveSelf()) << name;
+        EXPECT_FALSE(hints->coinsObj->ActiveSelf()) << name;
     }
 }
 
