@@ -14,6 +14,7 @@
 #include "modes/classic/ResultManager.h"
 #include "modes/daily/DailyPuzzleManager.h"
 #include "modes/topleague/TopLeagueManager.h"
+#include "modes/tournament/Rounds.h"
 #include "modes/tournament/TournamentManager.h"
 #include "platform/Clock.h"
 #include "platform/Modal.h"
@@ -249,15 +250,12 @@ void MenuManager::OnFrame() {
 }
 
 void MenuManager::ShowOfferAfterTournament() {
-    // The further the last tournament went, the better the offer after it.
-    int offer = 0;
-    switch (Params::tournamentRound) {
-        case 2:
-        case 3: offer = 4; break;
-        case 4:
-        case 5: offer = 5; break;
-        default: return;
-    }
+    // The further the last tournament went, the better the offer after it
+    // (the round table's); none after a first round.
+    const Rounds::Round* reached = Rounds::Find(Params::tournamentRound);
+    int offer = reached ? reached->offerAfter : 0;
+    if (offer == 0)
+        return;
     // A won final greets the champion as one, not as a near miss.
     if (auto* offers = Find<OfferManager>())
         WhenIdle(Waiting::Offer, offers->Life(), [offers, offer, champion = _afterChampion] {

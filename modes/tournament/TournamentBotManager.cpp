@@ -5,6 +5,7 @@
 
 #include "core/Params.h"
 #include "modes/tournament/Match.h"
+#include "modes/tournament/Rounds.h"
 #include "modes/tournament/ScoreBars.h"
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentAnswerManager.h"
@@ -17,17 +18,17 @@ TL_CONTROLLER(TournamentBotManager)
 
 namespace {
 
-// The roll's upper bound by question: the early rounds' opponents slip on
-// every question, from round 3 on they never miss the first two.
-constexpr std::array<int, Match::Questions> EarlyRounds = {55, 70, 60, 100, 100, 95};
-constexpr std::array<int, Match::Questions> LateRounds = {50, 50, 55, 65, 70, 75};
+// The roll's upper bound by question: an opponent may slip on every
+// question, a sharp one (the later rounds') never on the first two.
+constexpr std::array<int, Match::Questions> Opponent = {55, 70, 60, 100, 100, 95};
+constexpr std::array<int, Match::Questions> SharpOpponent = {50, 50, 55, 65, 70, 75};
 
 }  // namespace
 
 int TournamentBotManager::AccuracyBound(int round, int question) {
     if (question < 1 || question > Match::Questions)
         return 0;
-    return (round <= 2 ? EarlyRounds : LateRounds)[size_t(question - 1)];
+    return (Rounds::Of(round).sharpOpponent ? SharpOpponent : Opponent)[size_t(question - 1)];
 }
 
 void TournamentBotManager::OnCreate() {

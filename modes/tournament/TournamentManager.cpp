@@ -11,6 +11,7 @@
 #include "economy/Statistics.h"
 #include "economy/Tasks.h"
 #include "economy/Wallet.h"
+#include "modes/tournament/Rounds.h"
 #include "modes/tournament/TournamentAnswerManager.h"
 #include "modes/tournament/TournamentQuestionManager.h"
 #include "online/PostToLeaderboard.h"
@@ -30,34 +31,8 @@ TL_CONTROLLER(TournamentManager)
 
 namespace {
 
-// What each of the five rounds shows: the captions around the field's size,
-// whether the field counts down to half, and the place of a lost match.
-struct Round {
-    std::string_view caption_1, caption_2;  // keys; a single space stays as it is
-    bool countsDown;
-    int placeFrom, placeTo;  // a draw in [from, to)
-    std::string_view place;  // or this text
-    bool raisesTask;         // a loss this far still counts for the task
-};
-
-constexpr std::array<Round, 5> Rounds = {{
-    {"key_tournament", "key_players", false, 17, 30, {}, false},
-    {"key_left", " ", true, 9, 15, {}, false},
-    {"key_left", " ", true, 5, 8, {}, false},
-    {"key_left", " ", true, 3, 4, {}, true},
-    {"key_final", " ", true, 0, 0, "2", true},
-}};
-
-// The final: its win ends the tournament with the prize.
-bool IsFinal(const Round& round) { return &round == &Rounds.back(); }
-
-const Round& RoundOf(int round) {
-    if (round < 1 || round > int(Rounds.size())) {
-        Log::WarningOnce("Tournament: no round " + std::to_string(round));
-        return Rounds[round < 1 ? 0 : Rounds.size() - 1];
-    }
-    return Rounds[size_t(round - 1)];
-}
+using Rounds::IsFinal;
+using Rounds::Round;
 
 void SetCaption(Text* label, std::string_view key) {
     if (key == " ") {
@@ -76,7 +51,7 @@ void SetShown(Object* o, bool shown) {
 }  // namespace
 
 std::string TournamentManager::DrawPlace(int round) {
-    const Round& r = RoundOf(round);
+    const Round& r = Rounds::Of(round);
     if (!r.place.empty())
         return std::string(r.place);
     return std::to_string(Random::Range(r.placeFrom, r.placeTo));
@@ -234,7 +209,7 @@ void TournamentManager::ShowPlayerCountScreen() {
     if (tournamentQuestionManager)
         tournamentQuestionManager->CanvasBlock();
     playerCountText->text = std::to_string(Params::tournamentPlayerCount);
-    const Round& round = RoundOf(Params::tournamentRound);
+    const Round& round = Rounds::Of(Params::tournamentRound);
     SetCaption(text_1, round.caption_1);
     SetCaption(text_2, round.caption_2);
     if (round.countsDown)
@@ -280,7 +255,7 @@ void TournamentManager::ShowVersusScreen() {
     playerFlag_1->picture = PlayerFlag();
     playerFlag_2->picture = index < count ? botFlags[size_t(index)] : Picture{"flags/0"};
     Params::tournamentBotFlag = index;
-    if (IsFinal(RoundOf(Params::tournamentRound))) {
+    if (IsFinal(Rounds::Of(Params::tournamentRound))) {
         versusRoundText->SetKey("key_final");
     } else {
         versusRoundText->SetKey("key_tournament_round", " " + std::to_string(Params::tournamentRound));
@@ -325,7 +300,7 @@ void TournamentManager::ShowResultScreen() {
     SetShown(countObj, lost);
     SetShown(backButton, lost);
     // After the final nothing more is prepared: a won one is the champion's.
-    SetShown(waitObj, !lost && !IsFinal(RoundOf(Params::tournamentRound)));
+    SetShown(waitObj, !lost && !IsFinal(Rounds::Of(Params::tournamentRound)));
     resultScoreText->text = std::to_string(int(p)) + " : " + std::to_string(Params::tournamentBotScore);
     resultPlayerFlag->picture = PlayerFlag();
     resultBotFlag->picture = playerFlag_2->picture;
@@ -343,7 +318,7 @@ void TournamentManager::ShowResultScreen() {
 }
 
 void TournamentManager::NextTournamentRoud() {
-    if (IsFinal(RoundOf(Params::tournamentRound))) {
+    if (IsFinal(Rounds::Of(Params::tournamentRound))) {
         Hide(resultScreen);
         ShowEntrance(winTournamentScreen);
         Params::isTournamentEnd = true;
@@ -368,7 +343,7 @@ void TournamentManager::SettleMatch() {
     if (MatchSettled())
         return;
     _settledRound = Params::tournamentRound;
-    const Round& round = RoundOf(Params::tournamentRound);
+    const Round& round = Rounds::Of(Params::tournamentRound);
     bool lost = Params::tournamentPlayerScore < float(Params::tournamentBotScore);
     if (lost) {
         Statistics::TournamentEnded(StatisticsTable(), Params::tournamentRound, Statistics::End::Out);

@@ -20,6 +20,7 @@
 #include "modes/questions/Decks.h"
 #include "modes/questions/QuestionKinds.h"
 #include "modes/tournament/Match.h"
+#include "modes/tournament/Rounds.h"
 #include "modes/tournament/Timer.h"
 #include "modes/tournament/TournamentAnswerManager.h"
 #include "modes/tournament/TournamentBotManager.h"
@@ -440,6 +441,26 @@ TEST_F(Tournament, TheOpponentsAccuracyFollowsTheRoundAndQuestion) {
             EXPECT_NEAR(double(right) / Tries, c.rate, 0.025) << "round " << c.round << " question " << c.question;
         }
     }
+}
+
+// The round table decides what follows from the round reached: the offer
+// on the menu after a tournament that ended there (none after the first
+// round, offer 4 after rounds 2 and 3, offer 5 after round 4 and the final)
+// and whether the opponent is a sharp one; no row outside rounds 1 to 5.
+TEST_F(Tournament, TheRoundTableNamesTheOfferAfterAndTheOpponent) {
+    struct Case {
+        int round, offerAfter;
+        bool sharpOpponent;
+    } cases[] = {{1, 0, false}, {2, 4, false}, {3, 4, true}, {4, 5, true}, {5, 5, true}};
+    for (const Case& c : cases) {
+        const Rounds::Round* row = Rounds::Find(c.round);
+        ASSERT_NE(row, nullptr) << c.round;
+        EXPECT_EQ(row->offerAfter, c.offerAfter) << c.round;
+        EXPECT_EQ(row->sharpOpponent, c.sharpOpponent) << c.round;
+        EXPECT_EQ(Rounds::IsFinal(*row), c.round == 5) << c.round;
+    }
+    for (int outside : {0, 6, -1})
+        EXPECT_EQ(Rounds::Find(outside), nullptr) << outside;
 }
 
 // The opponent answers on the running clock: 3 seconds in it scores 15 to
