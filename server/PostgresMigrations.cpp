@@ -128,6 +128,17 @@ const std::array Migrations = {
            (player_id % 16)::integer, count(*)
     FROM statistics CROSS JOIN generate_series(1, 6) AS level GROUP BY 1, 2, 3, 4;
     )sql",
+    R"sql(
+    -- The first level of the ranking counts in a tree of wide fan-out too:
+    -- level 1 to 4 counts each prefix of the top 8, 16, 24, 32 bits of the
+    -- value's key (2147483647 - value), so a write touches only the levels
+    -- where the old and the new value differ.
+    DELETE FROM rank_counts;
+    INSERT INTO rank_counts(name, node, shard, count)
+    SELECT name, (level::bigint << 32) | ((2147483647 - value::bigint) >> (32 - 8 * level)),
+           (player_id % 16)::integer, count(*)
+    FROM statistics CROSS JOIN generate_series(1, 4) AS level GROUP BY 1, 2, 3;
+    )sql",
 };
 
 }  // namespace
@@ -173,13 +184,11 @@ int PostgresStorage::SchemaVersion() { return static_cast<int>(Migrations.size()
 
 Expected<void> PostgresStorage::RebuildRankCounts(PgConnection& db) {
     auto rebuilt = db.Run(R"sql(
-        WITH RECURSIVE climb(name, shard, node) AS (
-            SELECT name, (player_id % $1)::integer, 2147483648 - value FROM statistics
-            UNION ALL
-            SELECT name, shard, node + (node & -node) FROM climb WHERE node + (node & -node) <= 4294967296),
-        cleared AS (DELETE FROM rank_counts)
+        WITH cleared AS (DELETE FROM rank_counts)
         INSERT INTO rank_counts(name, node, shard, count)
-        SELECT name, node, shard, count(*) FROM climb GROUP BY name, node, shard)sql",
+        SELECT name, (level::bigint << 32) | ((2147483647 - value::bigint) >> (32 - 8 * level)),
+               (player_id % $1)::integer, count(*)
+        FROM statistics CROSS JOIN generate_series(1, 4) AS level GROUP BY 1, 2, 3)sql",
                           ranks::PostgresShards);
     if (!rebuilt.Ok())
         return Error{rebuilt.Message()};

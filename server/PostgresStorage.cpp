@@ -338,23 +338,27 @@ StorageResult<void> PostgresStorage::UpdateStatistics(int64_t playerId, std::str
 
 namespace {
 // In one statement, so the counts and the rows come from one snapshot: walk
-// down the value counts to the value of the start-th row (what is left of the
-// start is its place among the rows of that value), inside a run of that value
+// down the four levels of the value counts to the value of the start-th row
+// (what is left of the start is its place among the rows of that value), inside a run of that value
 // down the six levels of its time counts to the row's update time (counts that
 // hold no such row fall back to skipping from the run's first row), then read the page from
 // there as two seeks into the ranking index (see RankTree.h).
 constexpr const char* LeaderboardSql = R"sql(
-    WITH RECURSIVE walk(step, node, skip) AS (
-        SELECT 4294967296::bigint, 0::bigint, $2::bigint
+    WITH RECURSIVE walk(level, prefix, skip) AS (
+        SELECT 0, 0::bigint, $2::bigint
         UNION ALL
-        SELECT w.step / 2,
-               CASE WHEN c.below <= w.skip THEN w.node + w.step ELSE w.node END,
-               CASE WHEN c.below <= w.skip THEN w.skip - c.below ELSE w.skip END
+        SELECT w.level + 1, c.node & 4294967295, c.skip
         FROM walk w CROSS JOIN LATERAL (
-            SELECT coalesce(sum(count), 0)::bigint AS below FROM rank_counts
-            WHERE name = $1 AND node = w.node + w.step) c
-        WHERE w.step >= 1),
-    start AS (SELECT 2147483647 - node AS value, skip FROM walk WHERE step = 0 AND node < 4294967296),
+            SELECT g.node, w.skip - (g.cum - g.cnt) AS skip FROM (
+                SELECT node, cnt, (sum(cnt) OVER (ORDER BY node))::bigint AS cum FROM (
+                    SELECT node, sum(count)::bigint AS cnt FROM rank_counts
+                    WHERE name = $1
+                      AND node >= ((w.level + 1)::bigint << 32) | (w.prefix << 8)
+                      AND node < ((w.level + 1)::bigint << 32) | ((w.prefix + 1) << 8)
+                    GROUP BY node) n) g
+            WHERE g.cum > w.skip ORDER BY g.node LIMIT 1) c
+        WHERE w.level < 4),
+    start AS (SELECT 2147483647 - prefix AS value, skip FROM walk WHERE level = 4),
     timewalk(level, prefix, skip) AS (
         SELECT 0, 0::bigint, start.skip FROM start WHERE start.skip > 0
         UNION ALL

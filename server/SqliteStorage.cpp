@@ -5,7 +5,6 @@
 
 #include "Clock.h"
 #include "DisplayName.h"
-#include "RankTree.h"
 
 namespace tl::server {
 
@@ -14,8 +13,11 @@ namespace {
 constexpr int MaxReaders = 32;
 constexpr size_t MaxWritesPerCommit = 512;
 
-// The ranking counts (see RankTree.h) as rows: rank_counts(name, node, count)
-// for the values, rank_times(name, value, node, count) for the times within a value.
+// The ranking counts as versions 2 to 5 kept them: rank_counts(name, node,
+// count) for the values in a binary tree, rank_times(name, value, node, count)
+// for the times within a value in a tree of 128 branches. The steps that made
+// them still fill them; the step to version 6 takes them out (the order is
+// kept in memory since).
 constexpr const char* RebuildValueCountsSql = R"sql(
     DELETE FROM rank_counts;
     INSERT INTO rank_counts(name, node, count)
@@ -33,8 +35,14 @@ constexpr const char* RebuildTimeCountsSql = R"sql(
     FROM statistics CROSS JOIN levels GROUP BY 1, 2, 3;
 )sql";
 
+// Fills both, as the steps to versions 4 and 5 did.
+Expected<void> RebuildRankCounts(SqliteConnection& db) {
+    TL_TRY(db.Exec(RebuildValueCountsSql));
+    return db.Exec(RebuildTimeCountsSql);
+}
+
 StorageResult<void> RebuildRanks(SqliteConnection& db) {
-    if (auto rebuilt = SqliteStorage::RebuildRankCounts(db); !rebuilt)
+    if (auto rebuilt = RebuildRankCounts(db); !rebuilt)
         return MakeUnexpected(
             StorageError{StorageErrorKind::Unavailable, "counting ranks: " + rebuilt.Error().message});
     return {};
@@ -132,6 +140,13 @@ const std::array Migrations = {
     DELETE FROM rank_times;
     )sql",
               RebuildRanks},
+    Migration{R"sql(
+    -- The boards' order is kept in the server's memory, counted from the
+    -- statistics when the store opens, so a write no longer writes counts
+    -- beside its statistic. Only the counts go; every statistic stays.
+    DROP TABLE rank_counts;
+    DROP TABLE rank_times;
+    )sql"},
 };
 
 StorageError Unavailable(SqliteConnection& db, std::string_view what) {
@@ -243,38 +258,7 @@ StorageResult<void> FillDisplayNameKeys(SqliteConnection& db) {
     return {};
 }
 
-// Each level's changes in one statement, the nodes handed over as a JSON
-// array (one statement run instead of one per node).
-StorageResult<void> ApplyRankChanges(SqliteConnection& db, std::string_view name, const ranks::Changes& changes) {
-    std::string values = "[", times = "[";
-    changes.ForEachValueNode([&](int64_t node, int64_t delta) {
-        values += (values.size() > 1 ? ",[" : "[") + std::to_string(node) + "," + std::to_string(delta) + "]";
-    });
-    changes.ForEachTimeNode([&](int64_t value, int64_t node, int64_t delta) {
-        times += (times.size() > 1 ? ",[" : "[") + std::to_string(value) + "," + std::to_string(node) + "," +
-                 std::to_string(delta) + "]";
-    });
-    if (values.size() > 1)
-        TL_TRY(Execute(db, "counting ranks",
-                       "INSERT INTO rank_counts(name, node, count) "
-                       "SELECT ?1, value ->> 0, value ->> 1 FROM json_each(?2) WHERE true "
-                       "ON CONFLICT(name, node) DO UPDATE SET count = count + excluded.count",
-                       name, values + "]"));
-    if (times.size() > 1)
-        TL_TRY(Execute(db, "counting ranks",
-                       "INSERT INTO rank_times(name, value, node, count) "
-                       "SELECT ?1, value ->> 0, value ->> 1, value ->> 2 FROM json_each(?2) WHERE true "
-                       "ON CONFLICT(name, value, node) DO UPDATE SET count = count + excluded.count",
-                       name, times + "]"));
-    return {};
-}
-
 }  // namespace
-
-Expected<void> SqliteStorage::RebuildRankCounts(SqliteConnection& db) {
-    TL_TRY(db.Exec(RebuildValueCountsSql));
-    return db.Exec(RebuildTimeCountsSql);
-}
 
 class SqliteStorage::ReaderLease {
 public:
@@ -317,11 +301,23 @@ StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::str
                     StorageError{StorageErrorKind::Unavailable, "capping " + path + ": " + capped.Error().message});
         }
     }
-    return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(*writer)));
+    // The boards' order, counted from the statistics.
+    std::vector<std::pair<std::string, RankKey>> rows;
+    {
+        auto query = (*writer)->Prepare("SELECT name, value, updated_ms, playfab_id, player_id FROM statistics");
+        for (auto step = query.Step(); step != Statement::StepResult::Done; step = query.Step()) {
+            if (step == Statement::StepResult::Error)
+                return MakeUnexpected(Unavailable(**writer, "counting ranks"));
+            rows.emplace_back(query.Text(0), RankKey{query.Int(1), query.Int(2), query.Text(3), query.Int(4)});
+        }
+    }
+    RankIndex ranks;
+    ranks.Load(std::move(rows));
+    return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(*writer), std::move(ranks)));
 }
 
-SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer)
-    : _path(std::move(path)), _durable(durable), _writer(std::move(writer)) {
+SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks)
+    : _path(std::move(path)), _durable(durable), _writer(std::move(writer)), _ranks(std::move(ranks)) {
     _writerThread = std::thread([this] { WriterLoop(); });
 }
 
@@ -387,7 +383,9 @@ void SqliteStorage::WriterLoop() {
         }
         std::vector<StorageResult<void>> results;
         results.reserve(batch.size());
-        if (!db.Exec("BEGIN IMMEDIATE")) {
+        // The batch's own statements stay prepared (a savepoint per job adds up).
+        auto run = [&db](std::string_view sql) { return db.Prepare(sql).Run(); };
+        if (!run("BEGIN IMMEDIATE")) {
             StorageError error = Unavailable(db, "starting a write");
             NoteTrouble(error.message);
             for (auto& job : batch)
@@ -398,30 +396,52 @@ void SqliteStorage::WriterLoop() {
         // savepoint that cannot be set or undone fails the whole batch, which
         // would otherwise commit the failed job's half.
         bool intact = true;
+        _pendingRanks.clear();
         for (auto& job : batch) {
-            if (!db.Exec("SAVEPOINT write_job")) {
+            if (!run("SAVEPOINT write_job")) {
                 intact = false;
                 break;
             }
+            const size_t ranksBefore = _pendingRanks.size();
             StorageResult<void> result = job.work(db);
             if (!result && db.LastFailureWasStorage())
                 NoteTrouble(result.Error().message);
-            if (!result && !db.Exec("ROLLBACK TO write_job"))
-                intact = false;
-            if (!db.Exec("RELEASE write_job"))
+            if (!result) {
+                _pendingRanks.resize(ranksBefore);
+                if (!run("ROLLBACK TO write_job"))
+                    intact = false;
+            }
+            if (!run("RELEASE write_job"))
                 intact = false;
             if (!intact)
                 break;
             results.push_back(std::move(result));
         }
-        if (!intact || !db.Exec("COMMIT")) {
+        // A read that begins its snapshot meanwhile waits, so it sees the
+        // rows and the order both before this commit or both after it.
+        std::unique_lock ranksLock(_ranksMutex, std::defer_lock);
+        if (intact && !_pendingRanks.empty())
+            ranksLock.lock();
+        if (!intact || !run("COMMIT")) {
             StorageError error = Unavailable(db, intact ? "committing" : "undoing a failed write");
             NoteTrouble(error.message);
             db.RollBack();
+            _pendingRanks.clear();
+            if (ranksLock.owns_lock())
+                ranksLock.unlock();
             for (auto& job : batch)
                 job.done.set_value(MakeUnexpected(error));
             continue;
         }
+        for (auto& change : _pendingRanks) {
+            if (change.enters)
+                _ranks.Insert(change.board, std::move(change.key));
+            else
+                _ranks.Erase(change.board, change.key);
+        }
+        _pendingRanks.clear();
+        if (ranksLock.owns_lock())
+            ranksLock.unlock();
         for (size_t i = 0; i < batch.size(); ++i)
             batch[i].done.set_value(std::move(results[i]));
     }
@@ -585,31 +605,29 @@ StorageResult<void> SqliteStorage::UpdateStatistics(int64_t playerId, std::strin
                                                     const std::vector<StatisticValue>& values, int64_t nowMs) {
     return Write([&](SqliteConnection& db) -> StorageResult<void> {
         for (const auto& statistic : values) {
-            auto current = db.Prepare("SELECT value, updated_ms FROM statistics WHERE player_id = ?1 AND name = ?2");
+            auto current =
+                db.Prepare("SELECT value, updated_ms, playfab_id FROM statistics WHERE player_id = ?1 AND name = ?2");
             current.BindAll(playerId, statistic.name);
             auto step = current.Step();
             if (step == Statement::StepResult::Error)
                 return MakeUnexpected(Unavailable(db, "reading a statistic"));
-            std::optional<int64_t> old;
-            int64_t oldMs = 0;
-            if (step == Statement::StepResult::Row) {
-                old = current.Int(0);
-                oldMs = current.Int(1);
-            }
+            std::optional<RankKey> old;
+            if (step == Statement::StepResult::Row)
+                old = RankKey{current.Int(0), current.Int(1), current.Text(2), playerId};
             // An unchanged value keeps its old time, so re-posting a score does
             // not push the player behind others who reached it later.
-            if (old == statistic.value)
+            if (old && old->value == statistic.value)
                 continue;
             TL_TRY(Execute(db, "writing a statistic",
                            "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) "
                            "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(player_id, name) DO UPDATE SET "
                            "value = excluded.value, updated_ms = excluded.updated_ms",
                            playerId, statistic.name, statistic.value, nowMs, playFabId));
-            ranks::Changes changes;
+            // The row keeps the player id it was first written with.
+            RankKey now{statistic.value, nowMs, old ? old->playFabId : std::string(playFabId), playerId};
             if (old)
-                changes.Add(*old, oldMs, -1);
-            changes.Add(statistic.value, nowMs, +1);
-            TL_TRY(ApplyRankChanges(db, statistic.name, changes));
+                _pendingRanks.push_back({statistic.name, std::move(*old), false});
+            _pendingRanks.push_back({statistic.name, std::move(now), true});
         }
         return {};
     });
@@ -617,13 +635,12 @@ StorageResult<void> SqliteStorage::UpdateStatistics(int64_t playerId, std::strin
 
 namespace {
 // A page in two reads, each a seek into the ranking index: the rest of the
-// start's value from the start's update time on (the offset skips only rows of
-// that same value and time), then the values below it.
+// first row's value from that row on, then the values below it.
 constexpr const char* PageInValueSql =
     "SELECT s.playfab_id, p.display_name, s.value, p.country_code, p.continent_code "
     "FROM statistics s JOIN players p ON p.id = s.player_id "
-    "WHERE s.name = ?1 AND s.value = ?2 AND s.updated_ms >= ?3 "
-    "ORDER BY s.updated_ms, s.playfab_id LIMIT ?4 OFFSET ?5";
+    "WHERE s.name = ?1 AND s.value = ?2 AND (s.updated_ms, s.playfab_id, s.player_id) >= (?3, ?4, ?5) "
+    "ORDER BY s.updated_ms, s.playfab_id, s.player_id LIMIT ?6";
 constexpr const char* PageBelowValueSql =
     "SELECT s.playfab_id, p.display_name, s.value, p.country_code, p.continent_code "
     "FROM statistics s JOIN players p ON p.id = s.player_id WHERE s.name = ?1 AND s.value < ?2 "
@@ -635,7 +652,7 @@ StorageResult<std::vector<LeaderboardRow>> SqliteStorage::GetLeaderboard(std::st
     auto db = LeaseReader();
     if (!db)
         return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "no database connection"});
-    // One snapshot for the counts and the rows.
+    // One snapshot for the rows, begun where the order in memory matches it.
     if (!db->Exec("BEGIN"))
         return MakeUnexpected(Unavailable(*db, "reading a leaderboard"));
     struct EndRead {
@@ -647,51 +664,20 @@ StorageResult<std::vector<LeaderboardRow>> SqliteStorage::GetLeaderboard(std::st
                 db.RollBack();
         }
     } endRead{*db};
-    // Walk down the value counts to the value of the start-th row, then,
-    // inside a run of that value, down its time counts to the row's time.
-    auto countAt = [&](const char* sql, auto... key) {
-        return [&db, sql, key...](int64_t node) -> StorageResult<int64_t> {
-            auto query = db->Prepare(sql);
-            query.BindAll(key..., node);
-            auto step = query.Step();
-            if (step == Statement::StepResult::Error)
-                return MakeUnexpected(Unavailable(*db, "reading ranks"));
-            return step == Statement::StepResult::Row ? query.Int(0) : 0;
-        };
-    };
-    TL_TRY(const ranks::Start inValues,
-           ranks::Descend(ranks::Span, start,
-                          countAt("SELECT count FROM rank_counts WHERE name = ?1 AND node = ?2", statistic)));
-    std::vector<LeaderboardRow> rows;
-    if (inValues.node >= ranks::Span)
-        return rows;  // past the last row
-    const int64_t value = ranks::ValueAfter(inValues.node);
-    // Inside the run, down the time counts of that value; a start at the
-    // run's first row needs none.
-    ranks::Start inTimes{0, inValues.skip};
-    if (inValues.skip > 0) {
-        TL_TRY(auto found,
-               ranks::DescendTimes<StorageError>(
-                   inValues.skip, [&](int, int64_t first, int64_t end, auto&& visit) -> StorageResult<void> {
-                       auto children = db->Prepare(
-                           "SELECT node, count FROM rank_times WHERE name = ?1 AND value = ?2 AND node >= ?3 "
-                           "AND node < ?4 ORDER BY node");
-                       children.BindAll(statistic, value, first, end);
-                       for (;;) {
-                           auto step = children.Step();
-                           if (step == Statement::StepResult::Done)
-                               return {};
-                           if (step == Statement::StepResult::Error)
-                               return MakeUnexpected(Unavailable(*db, "reading ranks"));
-                           if (visit(children.Int(0), children.Int(1)))
-                               return {};
-                       }
-                   }));
-        // Counts that hold no such row (never the case when both levels agree)
-        // fall back to skipping from the run's first row: slower, still exact.
-        if (found)
-            inTimes = *found;
+    std::optional<RankKey> first;
+    {
+        std::shared_lock lock(_ranksMutex);
+        // The transaction's first read fixes its snapshot: the last commit,
+        // whose changes the order in memory holds (the writer holds the lock
+        // from its commit until the order follows it).
+        auto begin = db->Prepare("SELECT 1 FROM statistics LIMIT 1");
+        if (begin.Step() == Statement::StepResult::Error)
+            return MakeUnexpected(Unavailable(*db, "reading a leaderboard"));
+        first = _ranks.At(statistic, start);
     }
+    std::vector<LeaderboardRow> rows;
+    if (!first)
+        return rows;  // past the last row
     auto read = [&](Statement query) -> StorageResult<void> {
         for (;;) {
             auto step = query.Step();
@@ -709,11 +695,11 @@ StorageResult<std::vector<LeaderboardRow>> SqliteStorage::GetLeaderboard(std::st
         }
     };
     auto inValue = db->Prepare(PageInValueSql);
-    inValue.BindAll(statistic, value, ranks::TimeFrom(inTimes.node), count, inTimes.skip);
+    inValue.BindAll(statistic, first->value, first->updatedMs, first->playFabId, first->playerId, count);
     TL_TRY(read(std::move(inValue)));
     if (static_cast<int>(rows.size()) < count) {
         auto below = db->Prepare(PageBelowValueSql);
-        below.BindAll(statistic, value, count - static_cast<int>(rows.size()));
+        below.BindAll(statistic, first->value, count - static_cast<int>(rows.size()));
         TL_TRY(read(std::move(below)));
     }
     return rows;
@@ -726,7 +712,7 @@ std::string SqliteStorage::ExplainLeaderboardQuery() {
     std::string plan;
     for (const char* sql : {PageInValueSql, PageBelowValueSql}) {
         auto query = db->Prepare(std::string("EXPLAIN QUERY PLAN ") + sql);
-        query.BindAll("rating_classic", 1000, 0, 40, 0);
+        query.BindAll("rating_classic", 1000, 0, "0000000000000000", 1, 40);
         while (query.Step() == Statement::StepResult::Row)
             plan += query.Text(3) + "\n";
     }

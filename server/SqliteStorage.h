@@ -7,10 +7,12 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RankIndex.h"
 #include "Sqlite.h"
 #include "Storage.h"
 
@@ -19,7 +21,10 @@ namespace tl::server {
 // The SQLite store. Reads run on a pool of connections; all writes go
 // through one writer thread that commits whatever has queued up meanwhile
 // in a single transaction (group commit), each write in its own savepoint
-// so one failed write does not undo its neighbours.
+// so one failed write does not undo its neighbours. The boards' order is
+// kept in memory (RankIndex), counted from the statistics at the start and
+// changed at each commit: a page finds its first row there and reads its rows
+// from the ranking index, in the same state as the counts.
 class SqliteStorage final : public Storage {
 public:
     // maxBytes > 0 caps the database's size: past it writes fail as on a full disk.
@@ -47,9 +52,6 @@ public:
     StorageResult<void> Ping() override;
     StorageResult<void> ProbeWrite(int64_t nowMs) override;
 
-    // Recounts the ranking counts from the statistics (for data loaded by hand).
-    static Expected<void> RebuildRankCounts(SqliteConnection& db);
-
     // The plan SQLite chose for the top-N read, for the test that keeps it on the index.
     std::string ExplainLeaderboardQuery();
     static int SchemaVersion();
@@ -61,7 +63,7 @@ private:
         std::promise<StorageResult<void>> done;
     };
 
-    SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer);
+    SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks);
     StorageResult<void> Write(WriteWork work);
     void WriterLoop();
 
@@ -83,6 +85,18 @@ private:
     std::chrono::steady_clock::time_point _troubleAt{};
     std::string _trouble;
     void NoteTrouble(const std::string& what);
+
+    // The boards' order as of the last commit. The writer holds the lock
+    // while it commits and changes the order, and a read begins its snapshot
+    // under it, so the two always agree.
+    struct RankChange {
+        std::string board;
+        RankKey key;
+        bool enters = false;  // false: the row leaves that place
+    };
+    std::shared_mutex _ranksMutex;
+    RankIndex _ranks;
+    std::vector<RankChange> _pendingRanks;  // the writer's, for the transaction under way
 
     std::mutex _readerMutex;
     std::condition_variable _readerFree;

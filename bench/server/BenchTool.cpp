@@ -55,7 +55,8 @@ public:
             return tl::Error{"insert failed: " + _db->LastError()};
         return {};
     }
-    tl::Expected<void> RebuildRankCounts() override { return SqliteStorage::RebuildRankCounts(*_db); }
+    // The store counts its boards' order when it opens.
+    tl::Expected<void> RebuildRankCounts() override { return {}; }
 
 private:
     std::unique_ptr<SqliteConnection> _db;

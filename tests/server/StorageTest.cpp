@@ -364,6 +364,55 @@ TEST_P(StorageTest, ADatabaseOfANewerServerIsRefused) {
                                            "; upgrade touchline-server");
 }
 
+// A database the previous version left (its ranking counts in their old form,
+// here a wrong one) moves up keeping every statistic, and every page follows
+// the order of the statistics.
+TEST_P(StorageTest, AnUpgradeCountsTheBoardsFromTheStatisticsItKeeps) {
+    std::vector<std::pair<int, std::string>> order;  // value, id: times apart, so value then time
+    for (int i = 1; i <= 40; ++i) {
+        PlayerRecord player = Add(MakePlayer(i));
+        const int value = (i * 13) % 5 * 1000 - 2000;
+        Post(player, "rating_classic", value, 100000 + i);
+        order.emplace_back(-value, player.playFabId);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    store.reset();
+    const int known = GetParam() == Store::Sqlite ? SqliteStorage::SchemaVersion() : PostgresStorage::SchemaVersion();
+    {
+        auto raw = RawDatabase::Open(GetParam(), where);
+        ASSERT_TRUE(raw) << raw.Error().message;
+        ASSERT_TRUE(raw->Exec("DELETE FROM schema_version WHERE version = " + std::to_string(known)));
+        if (GetParam() == Store::Sqlite) {
+            // The tables of counts the previous version wrote beside the statistics.
+            ASSERT_TRUE(raw->Exec("PRAGMA user_version = " + std::to_string(known - 1) +
+                                  "; CREATE TABLE rank_counts(name TEXT NOT NULL, node INTEGER NOT NULL, "
+                                  "count INTEGER NOT NULL, PRIMARY KEY(name, node)) WITHOUT ROWID; "
+                                  "CREATE TABLE rank_times(name TEXT NOT NULL, value INTEGER NOT NULL, node INTEGER "
+                                  "NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(name, value, node)) WITHOUT ROWID; "
+                                  "INSERT INTO rank_counts VALUES('rating_classic', 2147483648, 40)"));
+        } else {
+            ASSERT_TRUE(
+                raw->Exec("DELETE FROM rank_counts; "
+                          "INSERT INTO rank_counts VALUES('rating_classic', 2147483648, 0, 40)"));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    for (int start = 0; start <= 40; start += 3) {
+        std::vector<std::string> want;
+        for (size_t k = static_cast<size_t>(start); k < std::min<size_t>(order.size(), start + 5); ++k)
+            want.push_back(order[k].second);
+        EXPECT_EQ(Page("rating_classic", start, 5), want) << "start " << start;
+    }
+    auto raw = RawDatabase::Open(GetParam(), where);
+    ASSERT_TRUE(raw) << raw.Error().message;
+    auto statistics = raw->Number("SELECT count(*) FROM statistics");
+    ASSERT_TRUE(statistics) << statistics.Error().message;
+    EXPECT_EQ(*statistics, 40);
+    auto version = raw->Number("SELECT max(version) FROM schema_version");
+    ASSERT_TRUE(version) << version.Error().message;
+    EXPECT_EQ(*version, known);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StorageTest, ::testing::ValuesIn(AllStores), StoreName);
 
 // The limits one process keeps in memory (beside SQLite) and the ones several

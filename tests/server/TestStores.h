@@ -87,10 +87,11 @@ public:
         return result.Int(0, 0);
     }
 
-    // Recounts the ranking counts after statistics were written by hand.
+    // Recounts the ranking counts after statistics were written by hand (the
+    // SQLite store counts its boards' order when it opens).
     Expected<void> RebuildRankCounts() {
         if (_sqlite)
-            return SqliteStorage::RebuildRankCounts(*_sqlite);
+            return {};
         return PostgresStorage::RebuildRankCounts(*_postgres);
     }
 
