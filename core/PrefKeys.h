@@ -39,10 +39,11 @@ inline constexpr std::string_view DailyRewardPending =
 inline constexpr std::string_view SoundOff = "soundOff";          // presence
 inline constexpr std::string_view VibroOff = "vibroOff";          // presence
 inline constexpr std::string_view RemindersOff = "remindersOff";  // presence
-// The accessibility settings: reduce motion is on while its key is present,
-// the kit questions are asked while theirs is absent.
+// The accessibility settings: reduce motion and reading aloud are on while
+// their keys are present, the kit questions are asked while theirs is absent.
 inline constexpr std::string_view ReduceMotion = "reduceMotion";        // presence
 inline constexpr std::string_view KitQuestionsOff = "kitQuestionsOff";  // presence
+inline constexpr std::string_view NarrationOn = "narrationOn";          // presence
 inline constexpr std::string_view SaveLanguage = "SaveLanguage";        // string: language name
 inline constexpr std::string_view GdprAccept = "gdpr_accept";           // int 1
 inline constexpr std::string_view GdprOn = "gdpr_on";                   // int 1

@@ -5,6 +5,7 @@
 
 #include "platform/Draw.h"
 #include "platform/Log.h"
+#include "platform/Narration.h"
 #include "platform/Scene.h"
 #include "platform/Slider.h"
 #include "platform/Ui.h"
@@ -418,6 +419,8 @@ void MoveFocus(Object* screen, Key key) {
     target->focus = to->GetHandle();
     target->chosen = true;
     PlaceRing(to);
+    // Read aloud where it went (nothing while narration is off).
+    Narration::Focused(to);
 }
 
 }  // namespace

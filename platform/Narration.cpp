@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Object.h"
+#include "platform/Slider.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -169,6 +170,8 @@ std::string Narration::LabelOf(const Object* control) {
             label = t->text;
     if (auto* toggle = control->Get<Toggle>())
         Append(label, Localization::Get(toggle->isOn ? "key_settings_on" : "key_settings_off"));
+    if (auto* slider = control->Get<Slider>())
+        Append(label, std::to_string(int(slider->value * 100 + 0.5f)) + "%");
     return label;
 }
 

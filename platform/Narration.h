@@ -36,7 +36,7 @@ public:
     // is dropped when the anchor goes.
     static void SayWhenShown(Object* anchor, std::string text);
     // The keyboard focus moved to a control: its label is read (a switch's
-    // with its state).
+    // with its state, a slider's with its value).
     static void Focused(const Object* control);
     // Silence now and nothing waiting (the game goes to the background or quits).
     static void Stop();

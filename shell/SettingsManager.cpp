@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Modal.h"
 #include "platform/Motion.h"
+#include "platform/Narration.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -49,6 +50,8 @@ const SettingsManager::Switch SettingsManager::Switches[] = {
      [](bool on) { Motion::Reduce(on); }, true},
     {&SettingsManager::kitQuestionsToggle, nullptr, PrefKeys::KitQuestionsOff, nullptr, nullptr,
      [](bool on) { Decks::LeaveOut(KitKind, !on); }},
+    {&SettingsManager::narrationToggle, nullptr, PrefKeys::NarrationOn, nullptr, nullptr,
+     [](bool on) { Narration::SetEnabled(on); }, true},
 };
 
 void SettingsManager::Apply(const Switch& s, bool on) {
@@ -83,6 +86,8 @@ void SettingsManager::OnCreate() {
     TL_BIND(remindersIcon);
     TL_BIND(reduceMotionToggle);
     TL_BIND(kitQuestionsToggle);
+    TL_BIND(narrationToggle);
+    TL_BIND(narrationNote);
     TL_BIND(accessibilityScreen);
     TL_BIND(accessibilityClose);
     TL_BIND(settingsScreen);
@@ -100,6 +105,8 @@ void SettingsManager::OnCreate() {
     TL_HANDLER(RemindersOff);
     TL_HANDLER(CheckReduceMotionSettings);
     TL_HANDLER(CheckKitQuestionsSettings);
+    TL_HANDLER(CheckNarrationSettings);
+    TL_HANDLER(NarrationOn);
     TL_HANDLER(ReduceMotion);
     TL_HANDLER(KitQuestionsOff);
     TL_HANDLER(RateUs);
@@ -125,7 +132,28 @@ void SettingsManager::OnStart() {
     CheckRemindersSettings();
     CheckReduceMotionSettings();
     CheckKitQuestionsSettings();
+    CheckNarrationSettings();
     MarkLanguage();
+}
+
+void SettingsManager::OnFrame() {
+    // The speech service answers from its own thread a moment after the
+    // switch was turned on: the line follows it while the panel shows.
+    if (Visible(accessibilityScreen))
+        ShowNarrationNote();
+}
+
+// What the row says under its name: what reading aloud does, or, while it is
+// on and the desktop has no speech service, why nothing is heard.
+void SettingsManager::ShowNarrationNote() {
+    if (!narrationNote)
+        return;
+    const SpeechState state = Narration::State();
+    const char* key = state == SpeechState::NoLibrary   ? "key_narration_no_library"
+                      : state == SpeechState::NoService ? "key_narration_no_service"
+                                                        : "key_settings_narration_note";
+    if (narrationNote->key != key)
+        narrationNote->SetKey(key);
 }
 
 void SettingsManager::CheckSoundSettings() { Check(Switches[0]); }
@@ -136,6 +164,14 @@ void SettingsManager::vibroOff() { Changed(Switches[1]); }
 void SettingsManager::RemindersOff() { Changed(Switches[2]); }
 void SettingsManager::CheckReduceMotionSettings() { Check(Switches[3]); }
 void SettingsManager::CheckKitQuestionsSettings() { Check(Switches[4]); }
+void SettingsManager::CheckNarrationSettings() {
+    Check(Switches[5]);
+    ShowNarrationNote();
+}
+void SettingsManager::NarrationOn() {
+    Changed(Switches[5]);
+    ShowNarrationNote();
+}
 void SettingsManager::ReduceMotion() { Changed(Switches[3]); }
 
 void SettingsManager::KitQuestionsOff() {

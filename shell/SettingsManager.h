@@ -10,8 +10,9 @@ namespace tl {
 
 // The settings screen: sound, vibration and reminders on or off, the
 // language, the store page and the maker's social pages, and behind its own
-// button the accessibility settings (reduce motion, the kit questions). It
-// starts with the main scene, so the stored settings hold from the first frame.
+// button the accessibility settings (reduce motion, the kit questions,
+// reading aloud). It starts with the main scene, so the stored settings hold
+// from the first frame.
 class SettingsManager : public Controller {
     TL_CLASS(SettingsManager)
 public:
@@ -23,6 +24,10 @@ public:
     Image* remindersIcon = nullptr;
     Toggle* reduceMotionToggle = nullptr;
     Toggle* kitQuestionsToggle = nullptr;
+    Toggle* narrationToggle = nullptr;
+    // The line under reading aloud: what it does, or why nothing is heard
+    // (no speech-dispatcher, or none running).
+    Text* narrationNote = nullptr;
     Object* accessibilityScreen = nullptr;
     Object* accessibilityClose = nullptr;
     Object* settingsScreen = nullptr;
@@ -43,6 +48,9 @@ public:
     void RemindersOff();
     void CheckReduceMotionSettings();
     void CheckKitQuestionsSettings();
+    void CheckNarrationSettings();
+    // On, the speech service starts (the first time, its library loads).
+    void NarrationOn();
     void ReduceMotion();
     // Off, the classic mode leaves its kit kind out; a kept kit question
     // nobody has answered yet gives way to another.
@@ -63,6 +71,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnFrame() override;
 
 private:
     struct Switch;
@@ -71,6 +80,7 @@ private:
     void Check(const Switch& s);
     void Changed(const Switch& s);
     void MarkLanguage();
+    void ShowNarrationNote();
 };
 
 }  // namespace tl

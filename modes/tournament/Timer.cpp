@@ -6,6 +6,7 @@
 #include "modes/tournament/TournamentAnswerManager.h"
 #include "modes/tournament/TournamentQuestionManager.h"
 #include "platform/Clock.h"
+#include "platform/Narration.h"
 #include "platform/Scene.h"
 
 namespace tl {
@@ -76,6 +77,9 @@ Sequence Timer::Countdown() {
         timerCircle->fillAmount = std::fmax(0.0f, timerCircle->fillAmount - 1.0f / float(_seconds));
         timer->text = std::to_string(time);
         timerAnim->SetTrigger(time <= 3 ? "hurry" : "tick");
+        // Read aloud, the moments a player glancing at the clock would catch.
+        if (time == 5 || time == 3)
+            Narration::Say(std::to_string(time));
         if (time <= 0) {
             // Out of time: no answer counts any more, and the question ends.
             if (tournamentQuestionManager)

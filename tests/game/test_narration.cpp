@@ -28,6 +28,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Speech.h"
 #include "platform/Ui.h"
+#include "tests/game/SceneFixture.h"
 #include "tests/game/SourceFiles.h"
 
 namespace tl {
@@ -248,6 +249,60 @@ TEST_F(NarrationRules, TurningItOnStartsTheServiceAndSaysWhenItIsMissing) {
     Speech::Set(std::make_unique<RecordingSpeech>(SpeechState::NoService));
     Narration::SetEnabled(true);
     EXPECT_EQ(Narration::State(), SpeechState::NoService);
+}
+
+// ---- The keyboard focus ----
+
+// A screen with a button, a switch in its row and a slider, as the focus
+// steps through them in reading order.
+constexpr const char* FocusScene =
+    "object Canvas\n  rect stretch\n  canvas\n"
+    "  object Screen\n    rect stretch\n"
+    "    object Play\n      rect anchor=topleft pos=300,200 size=300,150\n      image none\n      button\n"
+    "      object Label\n        rect stretch\n        text Play\n"
+    "    object Sound\n      rect anchor=topleft pos=300,600 size=800,150\n"
+    "      object Label\n        rect anchor=left size=300,100\n        text Sound\n"
+    "      object Switch\n        rect anchor=right size=200,100\n        image none\n        toggle on\n"
+    "    object Music\n      rect anchor=topleft pos=300,1000 size=800,150\n"
+    "      object Label\n        rect anchor=left size=300,100\n        text Music\n"
+    "      object Slider\n        rect anchor=right size=400,80\n        image none\n        slider value=0.7\n";
+
+class NarratedFocus : public testing_scene::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        LoadTexts();
+        auto service = std::make_unique<RecordingSpeech>();
+        speech = service.get();
+        Speech::Set(std::move(service));
+        layout = FocusScene;
+        Load("Main");
+        Scene* scene = SceneManager::Active();
+        // A button that does nothing takes no focus.
+        scene->FindPath("Canvas/Screen/Play")->Get<Button>()->onClick = [] {};
+        Input::TakeKeys(scene->FindPath("Canvas/Screen"), {});
+        Frame();
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& u : speech->said)
+            texts.push_back(u.text);
+        return texts;
+    }
+    RecordingSpeech* speech = nullptr;
+};
+
+TEST_F(NarratedFocus, EachStepOfTheFocusReadsWhereItWent) {
+    Input::KeyDown(Key::Tab);
+    Frame();
+    EXPECT_TRUE(speech->said.empty()) << "narration is off";
+    Narration::SetEnabled(true);
+    // The first key shows where the focus is; the next ones move it.
+    for (int i = 0; i < 4; ++i) {
+        Input::KeyDown(Key::Tab);
+        Frame();
+    }
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Sound. On", "Music. 70%", "Play", "Sound. On"}));
 }
 
 // ---- A classic question on the real game screen ----

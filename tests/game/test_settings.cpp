@@ -18,12 +18,14 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Motion.h"
+#include "platform/Narration.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/Speech.h"
 #include "shell/LocalizationManager.h"
 #include "shell/SettingsManager.h"
 #include "tests/game/SceneFixture.h"
@@ -286,6 +288,67 @@ TEST_F(SettingsTest, TheAccessibilitySwitchesStoreTheirKeysAndTurnBack) {
     App::StepFrame(1.0 / 60);
     EXPECT_FALSE(Visible(settings->accessibilityScreen));
     EXPECT_TRUE(Visible(settings->settingsScreen));
+}
+
+// Reading aloud: off until turned on; on, the speech service starts, and a
+// desktop without speech-dispatcher (or with none running) gets a line
+// saying so instead of the row's own, in the game's language; off again, the
+// row's own line is back.
+TEST_F(SettingsTest, ReadAloudSaysWhenTheDesktopHasNoSpeechService) {
+    struct Case {
+        SpeechState state;
+        const char* language;
+        const char* line;
+    };
+    for (Case c : {Case{SpeechState::Ready, "English", "key_settings_narration_note"},
+                   Case{SpeechState::NoLibrary, "English", "key_narration_no_library"},
+                   Case{SpeechState::NoService, "English", "key_narration_no_service"},
+                   Case{SpeechState::NoLibrary, "German", "key_narration_no_library"},
+                   Case{SpeechState::NoService, "Russian", "key_narration_no_service"}}) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.line);
+        Prefs::DeleteAll();
+        Narration::Reset();
+        auto service = std::make_unique<RecordingSpeech>(c.state);
+        RecordingSpeech* speech = service.get();
+        Speech::Set(std::move(service));
+        SettingsManager* settings = Start();
+        settings->ChooseLanguage(c.language);
+        settings->ShowSettings();
+        settings->ShowAccessibility();
+        App::StepFrame(1.0 / 60);
+        EXPECT_FALSE(settings->narrationToggle->isOn);
+        EXPECT_EQ(speech->starts, 0) << "nothing is loaded before the player asks";
+        EXPECT_EQ(settings->narrationNote->text, Localization::Get("key_settings_narration_note"));
+
+        settings->narrationToggle->Flip();
+        App::StepFrame(1.0 / 60);
+        EXPECT_EQ(Prefs::GetInt(PrefKeys::NarrationOn, 0), 1);
+        EXPECT_TRUE(Narration::Enabled());
+        EXPECT_EQ(speech->starts, 1);
+        EXPECT_TRUE(Visible(settings->narrationNote->GetObject()));
+        EXPECT_EQ(settings->narrationNote->text, Localization::Get(c.line));
+        EXPECT_NE(Localization::Get(c.line), c.line) << "a text in every language";
+
+        settings->narrationToggle->Flip();
+        App::StepFrame(1.0 / 60);
+        EXPECT_FALSE(Prefs::HasKey(PrefKeys::NarrationOn));
+        EXPECT_FALSE(Narration::Enabled());
+        EXPECT_EQ(settings->narrationNote->text, Localization::Get("key_settings_narration_note"));
+        SceneManager::Shutdown();
+    }
+}
+
+// Stored on, reading aloud starts with the scene, before the settings show.
+TEST_F(SettingsTest, ReadAloudStoredOnStartsWithTheScene) {
+    Prefs::SetInt(PrefKeys::NarrationOn, 1);
+    auto service = std::make_unique<RecordingSpeech>();
+    RecordingSpeech* speech = service.get();
+    Speech::Set(std::move(service));
+    SettingsManager* settings = Start();
+    EXPECT_TRUE(settings->narrationToggle->isOn);
+    EXPECT_TRUE(Narration::Enabled());
+    EXPECT_EQ(speech->starts, 1);
+    EXPECT_EQ(Narration::State(), SpeechState::Ready);
 }
 
 }  // namespace

@@ -34,12 +34,14 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/MainThreadQueue.h"
+#include "platform/Narration.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
+#include "platform/Speech.h"
 #include "tests/game/LoopbackPort.h"
 #include "tests/game/SourceFiles.h"
 #include "tests/game/VirtualTime.h"
@@ -146,6 +148,29 @@ TEST_F(Tournament, EveryReferenceIsBoundInTheLayouts) {
 }
 
 // ---- The question clock ----
+
+// Read aloud, the clock says its seconds left at 5 and 3, on either clock.
+TEST_F(Tournament, NarrationSaysTheSecondsLeftAtFiveAndThree) {
+    auto service = std::make_unique<RecordingSpeech>();
+    RecordingSpeech* speech = service.get();
+    Speech::Set(std::move(service));
+    Narration::Reset();
+    Narration::SetEnabled(true);
+    Params::tournamentQuestion = 2;
+    timer->ResetTimer();
+    timer->StartTimer();
+    std::vector<std::string> said;
+    for (int s = 0; s < 10; ++s) {
+        Run(1.0);
+        Narration::EndFrame();
+        if (!speech->said.empty())
+            said.push_back(speech->said.back().text);
+        speech->said.clear();
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"5", "3"}));
+    Narration::Reset();
+    Speech::Set(nullptr);
+}
 
 TEST_F(Tournament, TheClockRunsDownAndClosesTheQuestionOnce) {
     Params::tournamentQuestion = 2;

@@ -455,6 +455,10 @@ ICONS = {
     "accessibility": ('<circle cx="64" cy="64" r="52" fill="none" stroke="$F" stroke-width="10"/>'
                       '<circle cx="64" cy="34" r="10" fill="$F"/>'
                       '<path d="M30,50 L98,50 L98,60 L74,62 L74,76 L86,104 L76,108 L64,82 L52,108 L42,104 L54,76 L54,62 L30,60 Z" fill="$F"/>'),
+    # Read aloud: a speech bubble giving voice.
+    "speech": ('<path d="M16,18 L80,18 C88,18 94,24 94,32 L94,72 C94,80 88,86 80,86 L50,86 L26,110 L30,86 L16,86 C8,86 2,80 2,72 L2,32 C2,24 8,18 16,18 Z" fill="$F"/>'
+               '<path d="M104,38 C112,46 112,62 104,70" fill="none" stroke="$F" stroke-width="9" stroke-linecap="round"/>'
+               '<path d="M114,26 C128,40 128,68 114,82" fill="none" stroke="$F" stroke-width="9" stroke-linecap="round"/>'),
     # Reduce motion: a ball with its speed lines.
     "motion": ('<circle cx="82" cy="64" r="32" fill="$F"/>'
                '<path d="M10,44 L38,44 M4,64 L38,64 M10,84 L38,84" fill="none" stroke="$F" stroke-width="10" stroke-linecap="round"/>'),
