@@ -2,8 +2,8 @@
 """Data-level checks of the tables for the pictures: every player's club has colours, every
 club has a shirt pattern (the kits and the player cards draw it), every country code and
 opponent code has a flag, every stadium has one row of allowed values in the stadium art file,
-and no picture shows a text that holds its row's answer or a word of it (players, clubs,
-stadiums).
+every club name of a career path fits its row at a size that can be read, and no picture shows a
+text that holds its row's answer or a word of it (players, clubs, stadiums).
 
   check_data.py --tables resources/tables --flags node_modules/flag-icons/flags/4x3
 
@@ -68,7 +68,13 @@ def main(argv=None):
                                 % (p["_where"], seen[key]))
             seen.setdefault(key, p["id"])
             given_away(problems, p, p["name"], datapics.player(p))
-    attempt("combos.csv", lambda: tables.load_combos(a.tables, clubs or []))
+    combos = attempt("combos.csv", lambda: tables.load_combos(a.tables, clubs or []))
+    for r in combos or []:
+        for (club_name, _, _), row in zip(r["_chain"], datapics.combo_rows(r["_chain"])):
+            if row["name_size"] < datapics.MIN_CLUB_NAME:
+                problems.append("%s: the career path draws '%s' at %.0f px, below the %d px that can be read "
+                                "(a shorter form of the name?)"
+                                % (r["_where"], club_name, row["name_size"], datapics.MIN_CLUB_NAME))
     stadiums = attempt("stadiums.csv", lambda: tables.load_stadiums(a.tables))
     if stadiums is not None and attempt("stadium art", lambda: tables.load_stadium_art(a.stadium_art, stadiums, clubs or [])):
         for r in stadiums:

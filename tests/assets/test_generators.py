@@ -170,6 +170,9 @@ def main():
     r = run([sys.executable, os.path.join(a.tools, "check_data.py"), "--tables", os.path.join(HERE, "tables"),
              "--flags", a.flags, "--stadium-art", art])
     check(r.returncode == 1 and "kits need 25" in r.stdout, "check_data reports the short clubs table (%s)" % r.stdout)
+    check("combos.csv line 2: the career path draws 'Unknown Athletic Club of Somewhere Far' at" in r.stdout,
+          "check_data names a club too long to be read on its career path (%s)" % r.stdout)
+    check("'Beta Rovers'" not in r.stdout, "check_data names no club that fits its career path (%s)" % r.stdout)
 
     # Contact sheet.
     sheet = os.path.join(a.work, "players.png")

@@ -3,7 +3,7 @@ import random
 
 from . import kit
 from .stadium import stadium  # noqa: F401  (the stadium cards have a module of their own)
-from .svg import doc, lin, rad, shadow_filter, text, fitted, rrect, mix, darken, lighten, ink_on, contrast
+from .svg import doc, lin, rad, shadow_filter, text, fitted, rrect, mix, darken, lighten, ink_on, contrast, fit_size, text_width
 
 S = 512
 NAVY = "#0B1533"
@@ -183,36 +183,66 @@ def kit_picture(row):
 NEUTRAL = ("#4B5568", "#9AA4B5")
 
 
+# The smallest club name a career path may draw, in pixels of its 512 px picture: the classic
+# question shows the picture at 620 of the 1080 px wide screen (about 13 px in a 540 px window),
+# the tournament's at 380. --check-data names a row whose club name would be drawn smaller.
+MIN_CLUB_NAME = 22
+
+
+def _combo_rows(chain, stacked):
+    n = len(chain)
+    top, bottom = 16, 496
+    gap = 22 if n <= 5 else 14 if n == 6 else 8
+    h = min(74, (bottom - top - gap * (n - 1)) / n)
+    total = n * h + (n - 1) * gap
+    y0 = (S - total) / 2
+    # Up to six clubs step left and right down the picture; more take its whole width.
+    zigzag = n <= 6
+    w = 452 if zigzag else 480
+    rows = []
+    for k, (club_name, years, _) in enumerate(chain):
+        dx = (-14 if k % 2 == 0 else 14) if zigzag and n > 1 else 0
+        x = (S - w) / 2 + dx
+        y = y0 + k * (h + gap)
+        name_x = x + h * 0.9 + 14
+        if stacked:
+            years_size = min(24, h * 0.3)
+            name_w = w - (name_x - x) - 26
+            name_size = fit_size(club_name, name_w, min(34, h * 0.42), 800)
+        else:
+            years_size = min(24, h * 0.48)
+            years_w = text_width(years, years_size, 600) + 18 if years else 0
+            name_w = w - (name_x - x) - years_w - 22
+            name_size = fit_size(club_name, name_w, min(32, h * 0.62), 800)
+        rows.append({"x": x, "y": y, "w": w, "h": h, "stacked": stacked, "name_x": name_x,
+                     "name_size": name_size, "years_size": years_size, "gap": gap})
+    return rows
+
+
+def combo_rows(chain):
+    """Where each club of a career path goes: one column of rows down the picture, each a dict of
+    x, y, w, h, stacked, name_x, name_size, years_size and gap. The years stand under the name
+    (stacked) or at the row's right end, whichever draws the smallest name of the path larger,
+    so that every club name can be read at the size the picture is shown."""
+    layouts = [_combo_rows(chain, True)]
+    if len(chain) > 5:
+        layouts.append(_combo_rows(chain, False))
+    return max(layouts, key=lambda rows: min(r["name_size"] for r in rows))
+
+
 def combo(row):
     chain = row["_chain"]
     n = len(chain)
-    # Up to six clubs run down one column; a longer career fills two, the
-    # first column top to bottom, then the second.
-    cols = 1 if n <= 6 else 2
-    per_col = -(-n // cols)
-    gap = 22 if cols == 1 else 16
-    top, bottom = 20, 492
-    h = min(74, (bottom - top - gap * (per_col - 1)) / per_col)
-    total = per_col * h + (per_col - 1) * gap
-    y0 = (S - total) / 2
-    w = 452 if cols == 1 else 234
+    rows = combo_rows(chain)
     defs = (rad("cb", [(0, "#1F3A6E"), (1, "#0A1330")], 0.5, 0.3, 0.8) + shadow_filter("sh", 5, 5, 0.5) +
             lin("cg", [(0, "#FFFFFF", 0.28), (0.5, "#FFFFFF", 0.0)]))
     body = ['<rect width="512" height="512" fill="url(#cb)"/>']
     # faint pitch lines
     body.append('<g stroke="#FFFFFF" stroke-opacity="0.06" stroke-width="4" fill="none">'
                 '<circle cx="256" cy="256" r="90"/><line x1="0" y1="256" x2="512" y2="256"/></g>')
-    spots = []
-    for i in range(n):
-        col, k = divmod(i, per_col)
-        if cols == 1:
-            dx = (-14 if k % 2 == 0 else 14) if n > 1 else 0
-            x = (S - w) / 2 + dx
-        else:
-            x = 14 + col * (w + 16)
-        spots.append((x, y0 + k * (h + gap), col, k))
     for i, (club_name, years, c) in enumerate(chain):
-        x, y, col, k = spots[i]
+        g = rows[i]
+        x, y, w, h = g["x"], g["y"], g["w"], g["h"]
         if c:
             fill, band = c["primary"], c["secondary"]
         else:
@@ -230,22 +260,25 @@ def combo(row):
         # step number
         r = h * 0.34
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#FFFFFF"/>' % (x + h * 0.45, y + h / 2, r))
-        body.append(text(x + h * 0.45, y + h / 2 + r * 0.42, str(i + 1), r * 1.2, fill="#111827", weight=900))
-        name_x = x + h * 0.9 + (14 if cols == 1 else 8)
-        name_w = w - (name_x - x) - (26 if cols == 1 else 14)
-        ns = min(34 if cols == 1 else 26, h * 0.42)
-        ys = min(24, h * 0.3)
-        if years:
-            body.append(fitted(name_x, y + h * 0.5 - 2, club_name, name_w, ns, 800, fill=ink, anchor="start"))
-            body.append(text(name_x, y + h * 0.5 + ys + 2, years, ys, fill=ink, weight=600, anchor="start",
+        body.append(text(x + h * 0.45, y + h / 2 + r * 0.42, str(i + 1), r * (1.2 if i < 9 else 1.0), fill="#111827",
+                         weight=900))
+        ns, ys = g["name_size"], g["years_size"]
+        if g["stacked"] and years:
+            body.append(text(g["name_x"], y + h * 0.5 - 2, club_name, ns, fill=ink, weight=800, anchor="start"))
+            body.append(text(g["name_x"], y + h * 0.5 + ys + 2, years, ys, fill=ink, weight=600, anchor="start",
                              extra='fill-opacity="0.9"'))
         else:
-            body.append(fitted(name_x, y + h / 2 + ns * 0.36, club_name, name_w, ns, 800, fill=ink, anchor="start"))
-        # an arrow down to the next club in the same column
-        if i < n - 1 and spots[i + 1][2] == col:
-            nx = spots[i + 1][0]
+            body.append(text(g["name_x"], y + h / 2 + ns * 0.36, club_name, ns, fill=ink, weight=800, anchor="start"))
+            if years:
+                body.append(text(x + w - 22, y + h / 2 + ys * 0.36, years, ys, fill=ink, weight=600, anchor="end",
+                                 extra='fill-opacity="0.9"'))
+        # an arrow down to the next club
+        if i < n - 1:
+            gap = g["gap"]
+            nx = rows[i + 1]["x"]
             ax = (x + nx) / 2 + w / 2
             ay = y + h + gap / 2
+            aw, ah = (13, 8.5) if gap >= 14 else (10, 6)
             body.append('<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="#FFD54A" stroke="#7A5A00" stroke-width="2"/>'
-                        % (ax - 13, ay - 8, ax + 13, ay - 8, ax, ay + 9))
+                        % (ax - aw, ay - ah, ax + aw, ay - ah, ax, ay + ah))
     return doc(S, S, "\n".join(body), defs)
