@@ -46,12 +46,12 @@ std::string DesktopCountry() {
 
 }  // namespace
 
-Expected<std::string> EmbeddedBackend::Start(const std::string& dataDir) {
+Expected<std::string> EmbeddedBackend::Start(const std::string& dataDir, int port) {
 #ifdef TOUCHLINE_EMBEDDED_SERVER
     Stop();
     server::ServerOptions options;
     options.listenHost = "127.0.0.1";
-    options.port = 0;
+    options.port = port;
     options.dbPath = dataDir + "/backend.db";
     options.titleId = Settings::Get("backend_title_id");
     options.defaultCountry = DesktopCountry();
@@ -66,11 +66,12 @@ Expected<std::string> EmbeddedBackend::Start(const std::string& dataDir) {
                    line);
     });
     TL_TRY(TheServer(), server::Server::Start(options));
-    int port = TheServer()->Port();
-    Log::Info("Backend: local server on 127.0.0.1:" + std::to_string(port));
-    return "http://127.0.0.1:" + std::to_string(port);
+    int listening = TheServer()->Port();
+    Log::Info("Backend: local server on 127.0.0.1:" + std::to_string(listening));
+    return "http://127.0.0.1:" + std::to_string(listening);
 #else
     (void)dataDir;
+    (void)port;
     return Error{"no local server in this build"};
 #endif
 }

@@ -10,9 +10,9 @@ namespace tl {
 // database in the data dir, so it plays offline with no set-up.
 class EmbeddedBackend {
 public:
-    // Starts the server (when built in) and returns its base address
-    // ("http://127.0.0.1:PORT"), or why it could not.
-    static Expected<std::string> Start(const std::string& dataDir);
+    // Starts the server (when built in) on `port` (0: a free one) and
+    // returns its base address ("http://127.0.0.1:PORT"), or why it could not.
+    static Expected<std::string> Start(const std::string& dataDir, int port = 0);
     static void Stop();
     static bool Running();
     static int Port();

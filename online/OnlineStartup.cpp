@@ -8,6 +8,7 @@
 #include "platform/Prefs.h"
 #include "platform/SecretStore.h"
 #include "platform/Settings.h"
+#include "platform/TestDriver.h"
 
 namespace tl {
 
@@ -25,9 +26,21 @@ void StartOnline(const std::string& dataDir) {
     }
     std::string url = Settings::Get("backend_url");
     if (url.empty()) {
-        if (auto local = EmbeddedBackend::Start(dataDir))
+        if (auto local = EmbeddedBackend::Start(dataDir)) {
             url = *local;
-        else
+            // A script may stop the local server and start it again where
+            // the game already looks for it.
+            TestDriver::LocalServer() = [dataDir, port = EmbeddedBackend::Port()](bool start) -> std::string {
+                if (!start) {
+                    EmbeddedBackend::Stop();
+                    return "";
+                }
+                if (EmbeddedBackend::Running())
+                    return "";
+                auto again = EmbeddedBackend::Start(dataDir, port);
+                return again ? "" : again.Error().message;
+            };
+        } else
             Log::Error("Backend: the local server did not start: " + local.Error().message + "; playing offline");
     }
     if (url.empty()) {
@@ -41,6 +54,7 @@ void StartOnline(const std::string& dataDir) {
 }
 
 void StopOnline() {
+    TestDriver::LocalServer() = nullptr;
     // The client first, so no call is in flight when the server goes.
     Backend::Set(nullptr);
     EmbeddedBackend::Stop();

@@ -756,6 +756,22 @@ bool TestDriver::Quit(Line&) {
 
 bool TestDriver::RestartLine(Line&) { return Restart(_pc); }
 
+std::function<std::string(bool start)>& TestDriver::LocalServer() {
+    static std::function<std::string(bool start)> control;
+    return control;
+}
+
+bool TestDriver::BackendLine(Line& l) {
+    if (l.rest != "stop" && l.rest != "start")
+        return Fail(l.index, "backend stop|start");
+    if (!LocalServer())
+        return Fail(l.index, "no local server runs (the game was given a backend address)");
+    std::string error = LocalServer()(l.rest == "start");
+    if (!error.empty())
+        return Fail(l.index, "the local server did not " + l.rest + ": " + error);
+    return true;
+}
+
 // The script's line forms, in the order --help lists them.
 const std::vector<TestDriver::Command>& TestDriver::Commands() {
     static const std::vector<Command> commands = {
@@ -803,6 +819,8 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"quit", "quit                        the quit notification", &TestDriver::Quit},
         {"restart", "restart                     quit and start a fresh process on the same data dir",
          &TestDriver::RestartLine},
+        {"backend", "backend stop|start          stop the game's local server, or start it again on its port",
+         &TestDriver::BackendLine},
     };
     return commands;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ public:
     static Object* ResolveTarget(const std::string& target, std::string& error);
     // The script's line forms, one a line (for --help).
     static std::string Help();
+    // What the "backend stop" and "backend start" lines do to the game's own
+    // local server: installed by the layer that runs it (above this one) while
+    // it runs; each call gives an empty text, or why it could not.
+    static std::function<std::string(bool start)>& LocalServer();
 
 private:
     struct Loop {
@@ -89,6 +94,7 @@ private:
     bool Focus(Line& l);
     bool Quit(Line& l);
     bool RestartLine(Line& l);
+    bool BackendLine(Line& l);
     bool Restart(size_t nextIndex);
     bool LoadResume(const std::string& file);
 

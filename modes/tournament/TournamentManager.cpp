@@ -1,5 +1,6 @@
 #include "modes/tournament/TournamentManager.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/AudioManager.h"
@@ -17,6 +18,7 @@
 #include "online/PostToLeaderboard.h"
 #include "online/UILeaderboardItem.h"
 #include "platform/Backend.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Modal.h"
 #include "platform/Prefs.h"
@@ -106,6 +108,8 @@ void TournamentManager::OnCreate() {
     TL_BIND(rewardFx);
     TL_BIND(winButton);
     TL_BIND(retryButton);
+    TL_BIND(noInternetText);
+    TL_BIND(connectingLine);
     TL_BIND(menuButton);
     TL_BIND(versusRoundText);
     TL_BIND(resultPlayerFlag);
@@ -113,6 +117,7 @@ void TournamentManager::OnCreate() {
     TL_BIND(resultScoreText);
     TL_BIND_LIST(relaxedMarks);
     TL_FIELD(index);
+    Field("trying", _trying);
 
     TL_HANDLER(ShowLoading);
     TL_HANDLER(ShowPlayerCountScreen);
@@ -160,15 +165,39 @@ void TournamentManager::ShowLoading() {
     for (Image* mark : relaxedMarks)
         SetShown(mark->GetObject(), Params::tournamentRelaxed);
     Hide(noInternet);
+    SetTrying(false);
     ShowEntrance(loadingScreen);
+    SetShown(connectingLine, true);
     checkInternetConnection([this](bool connected) {
-        if (connected) {
-            Invoke(&TournamentManager::ShowPlayerCountScreen, 3.0);
-        } else {
-            // The flow stops here until the player tries again or leaves.
-            ShowEntrance(noInternet);
-        }
+        if (connected)
+            Connected();
+        else
+            NotConnected();
     });
+}
+
+void TournamentManager::Connected() {
+    Hide(noInternet);
+    SetTrying(false);
+    SetShown(connectingLine, true);
+    Invoke(&TournamentManager::ShowPlayerCountScreen, 3.0);
+}
+
+void TournamentManager::NotConnected() {
+    // The flow stops here until the player tries again or leaves; the panel
+    // says why, and the loading screen's line beneath it goes.
+    SetTrying(false);
+    SetShown(connectingLine, false);
+    if (!Visible(noInternet))
+        ShowEntrance(noInternet);
+}
+
+void TournamentManager::SetTrying(bool trying) {
+    _trying = trying;
+    if (noInternetText)
+        noInternetText->SetKey(trying ? "key_tournament_connecting" : "key_noconnection_text");
+    if (Button* retry = retryButton ? retryButton->Get<Button>() : nullptr)
+        retry->interactable = !trying;
 }
 
 void TournamentManager::checkInternetConnection(std::function<void(bool connected)> callback) {
@@ -191,9 +220,16 @@ void TournamentManager::checkInternetConnection(std::function<void(bool connecte
 }
 
 void TournamentManager::TryAgain() {
-    if (!Visible(noInternet))
+    if (!Visible(noInternet) || _trying)
         return;
-    ShowLoading();
+    // The panel stays and shows the try, for long enough to be seen however
+    // soon the answer comes.
+    SetTrying(true);
+    double shownUntil = GameClock::Time() + TryShownSeconds;
+    checkInternetConnection([this, shownUntil](bool connected) {
+        auto outcome = connected ? &TournamentManager::Connected : &TournamentManager::NotConnected;
+        Invoke(outcome, std::max(0.0, shownUntil - GameClock::Time()));
+    });
 }
 
 void TournamentManager::BackToMenu() {

@@ -81,9 +81,14 @@ public:
     // The tournament-won screen's prize, shown when it arrives, and its button.
     Object* rewardFx = nullptr;
     Object* winButton = nullptr;
-    // The no-connection panel's two buttons.
+    // The no-connection panel's two buttons, its text (which says so while a
+    // try runs), and the loading screen's "Connecting..." line beneath it.
     Object* retryButton = nullptr;
     Object* menuButton = nullptr;
+    Text* noInternetText = nullptr;
+    Object* connectingLine = nullptr;
+    // A try from the panel shows for at least this long.
+    static constexpr double TryShownSeconds = 1.0;
 
     void ShowLoading();
     void ShowPlayerCountScreen();
@@ -99,8 +104,10 @@ public:
     bool MatchSettled() const { return _settledRound == Params::tournamentRound; }
     void StartCountDown();
     void StopCountDown();
-    // The no-connection panel's two ways: ask again, or leave.
+    // The no-connection panel's two ways: ask again (the panel shows the
+    // try, its button unavailable until the answer), or leave.
     void TryAgain();
+    bool Trying() const { return _trying; }
     void BackToMenu();
 
     // The connection check: one GET of the check's address; `connected`
@@ -124,7 +131,11 @@ private:
     Sequence CountDown();
     void LoadOpponents(std::string_view resource);
     SequenceHandle countDown;
+    void Connected();
+    void NotConnected();
+    void SetTrying(bool trying);
     int _check = 0;         // the connection check whose answer still counts
+    bool _trying = false;   // a try from the no-connection panel runs
     int _settledRound = 0;  // the round whose match has been stored
 };
 

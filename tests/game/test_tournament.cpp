@@ -766,10 +766,15 @@ TEST_F(Tournament, NoConnectionKeepsTheFieldClosed) {
         Run(10);
         EXPECT_FALSE(tm->playerCountScreen->ActiveSelf());
         tm->TryAgain();
-        EXPECT_FALSE(tm->noInternet->ActiveSelf());
+        // The panel stays and shows the try, whose button takes no presses.
+        EXPECT_TRUE(tm->noInternet->ActiveSelf());
+        EXPECT_TRUE(tm->Trying());
+        EXPECT_FALSE(tm->retryButton->Get<Button>()->interactable);
         Backend::AwaitRequestsInFlight();
         Run(5);
         EXPECT_TRUE(tm->noInternet->ActiveSelf());
+        EXPECT_FALSE(tm->Trying());
+        EXPECT_TRUE(tm->retryButton->Get<Button>()->interactable);
         EXPECT_FALSE(tm->playerCountScreen->ActiveSelf());
         Hide(tm->noInternet);
         Backend::Set(nullptr);
