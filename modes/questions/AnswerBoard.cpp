@@ -84,6 +84,10 @@ void AnswerBoard::ShowLook(int slot, Look look) {
         s.text->color = face.judged ? judgedTextColor : neutralTextColor;
         s.text->shadow = face.judged;
     }
+    if (s.tick)
+        s.tick->SetActive(look == Look::Right || look == Look::Revealed);
+    if (s.cross)
+        s.cross->SetActive(look == Look::Wrong);
 }
 
 void AnswerBoard::Reveal(int slot, const Component& owner) {

@@ -21,7 +21,8 @@ class Component;
 //   AnswerBoard answers;                               // a member of the mode
 //   // in OnCreate, with the mode's own Bind:
 //   auto bind = [this](auto& ref, const std::string& name) { Bind(ref, name); };
-//   answers.BindAnswers(bind);   // answerObj_1..4 (the buttons), answerImg_1..4
+//   answers.BindAnswers(bind);   // answerObj_1..4 (the buttons), answerImg_1..4,
+//                                // answerTick_1..4, answerCross_1..4
 //   answers.BindTexts(bind);     // answer_1..4
 //   answers.BindVerdict(bind);   // plashka, plashkaText, plashkaSprite, photoAnim, fxCorrect, fxWrong
 //   // a question:   answers.Fill(question.answers, question.answerKeys);
@@ -38,6 +39,10 @@ public:
         Button* button = nullptr;  // its button (on `obj` unless bound apart)
         Image* img = nullptr;      // its face
         Text* text = nullptr;      // its label
+        // The judged answer's mark beside its colour, so that no verdict is
+        // told by colour alone: a tick on the right one, a cross on a wrong one.
+        Object* tick = nullptr;
+        Object* cross = nullptr;
     };
     std::array<Slot, 4> slots{};
 
@@ -73,6 +78,8 @@ public:
             Slot& slot = slots[size_t(s)];
             bind(slot.obj, SlotName("answerObj", s));
             bind(slot.img, SlotName("answerImg", s));
+            bind(slot.tick, SlotName("answerTick", s));
+            bind(slot.cross, SlotName("answerCross", s));
             if (slot.obj)
                 slot.button = slot.obj->Get<Button>();
         }
@@ -114,10 +121,10 @@ public:
     // The looks are read aloud too: a tapped answer's verdict (a right one
     // with its text), and a revealed right answer after whatever is being said.
     enum class Look {
-        Neutral,   // open: the default face, half see-through
-        Right,     // the tapped right answer
-        Wrong,     // the tapped wrong answer
-        Revealed,  // the right answer shown after the question was lost
+        Neutral,   // open: the default face, half see-through, no mark
+        Right,     // the tapped right answer, with its tick
+        Wrong,     // the tapped wrong answer, with its cross
+        Revealed,  // the right answer shown after the question was lost, with its tick
     };
     void ShowLook(int slot, Look look);
     // A lost question lights its right answer in every mode, this long after

@@ -65,7 +65,9 @@ std::string ScreenLayout(const std::string& m) {
         s += "  object Answer_" + n + "\n    rect anchor=top pos=0," + std::to_string(1100 + 150 * k) +
              " size=900,140\n    button on=" + m + ".ChooseAnswer_" + n + "\n    bind " + m + ".answerObj_" + n +
              "\n    object Face\n      rect stretch\n      image ui/answer_neutral\n      bind " + m + ".answerImg_" +
-             n + "\n    object Label\n      rect stretch\n      text \"\"\n      bind " + m + ".answer_" + n + "\n";
+             n + "\n    object Tick hidden\n      rect stretch\n      bind " + m + ".answerTick_" + n +
+             "\n    object Cross hidden\n      rect stretch\n      bind " + m + ".answerCross_" + n +
+             "\n    object Label\n      rect stretch\n      text \"\"\n      bind " + m + ".answer_" + n + "\n";
     }
     for (const char* name : {"hintObj", "joeObj"})
         s += std::string("  object ") + name + "\n    rect anchor=top pos=0,200 size=150,150\n    button on=" + m +
@@ -145,6 +147,38 @@ TEST_F(QuestionPieces, EachBoardWorksOnItsOwnScreen) {
     b->answers.Restore();
     EXPECT_FALSE(b->answers.plashka->ActiveSelf());
     EXPECT_EQ(b->answers.slots[2].img->picture, b->answers.defaultSprite);
+}
+
+// A judged answer is told by its mark as well as by its colour: a tick on
+// the right one (tapped, or lit when the question is lost), a cross on a
+// wrong one, none while open; on its own screen's buttons only.
+TEST_F(QuestionPieces, AJudgedAnswerCarriesItsMark) {
+    struct Case {
+        AnswerBoard::Look look;
+        bool tick, cross;
+    };
+    const Case cases[] = {
+        {AnswerBoard::Look::Right, true, false},
+        {AnswerBoard::Look::Wrong, false, true},
+        {AnswerBoard::Look::Revealed, true, false},
+        {AnswerBoard::Look::Neutral, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.look));
+        b->answers.ShowLook(1, c.look);
+        EXPECT_EQ(b->answers.slots[1].tick->ActiveSelf(), c.tick);
+        EXPECT_EQ(b->answers.slots[1].cross->ActiveSelf(), c.cross);
+        EXPECT_FALSE(a->answers.slots[1].tick->ActiveSelf());
+        EXPECT_FALSE(a->answers.slots[1].cross->ActiveSelf());
+        EXPECT_FALSE(b->answers.slots[0].tick->ActiveSelf());
+    }
+    b->answers.ShowLook(0, AnswerBoard::Look::Wrong);
+    b->answers.ShowLook(3, AnswerBoard::Look::Right);
+    b->answers.Restore();
+    for (const AnswerBoard::Slot& slot : b->answers.slots) {
+        EXPECT_FALSE(slot.tick->ActiveSelf());
+        EXPECT_FALSE(slot.cross->ActiveSelf());
+    }
 }
 
 // The fifty-fifty and the expert by each mode's rules.

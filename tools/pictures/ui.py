@@ -365,6 +365,20 @@ def ladder_mark(size=96):
     return doc(size, size, body)
 
 
+def answer_mark(right, size=96):
+    """A judged answer's mark beside its colour: a tick on green, a cross on red."""
+    col = PALETTE["green" if right else "red"]
+    c = size / 2
+    glyph = ("M25,50 L41,66 L71,32" if right else "M31,31 L65,65 M65,31 L31,65")
+    body = ('<circle cx="%s" cy="%s" r="%s" fill="#FFFFFF"/>' % (c, c, c - 2) +
+            '<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (c, c, c - 9, col[1]) +
+            '<path d="%s" fill="none" stroke="%s" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>'
+            % (glyph, col[2]) +
+            '<path d="%s" fill="none" stroke="#FFFFFF" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>'
+            % glyph)
+    return doc(size, size, body)
+
+
 def ladder_connector(w=36, h=160):
     body = rrect(4, 0, w - 8, h, (w - 8) / 2, "#FFFFFF")
     return doc(w, h, body)
@@ -744,6 +758,8 @@ def jobs():
     add("ladder_circle", ladder_circle(), 140, 140)
     add("ladder_fill", ladder_fill(), 140, 140)
     add("ladder_mark", ladder_mark(), 96, 96)
+    add("mark_right", answer_mark(True), 96, 96)
+    add("mark_wrong", answer_mark(False), 96, 96)
     add("ladder_connector", ladder_connector(), 36, 160)
     add("ladder_final", ladder_final(), 220, 220)
     add("ladder_prize", ladder_prize(), 160, 160)
