@@ -343,10 +343,13 @@ protected:
 
 public:  // for the cases' steps
     void Choose(int slot) {
-        using Fn = void (ModeClassicManager::*)();
-        Fn fns[] = {&ModeClassicManager::ChooseAnswer_1, &ModeClassicManager::ChooseAnswer_2,
-                    &ModeClassicManager::ChooseAnswer_3, &ModeClassicManager::ChooseAnswer_4};
-        (classic->*fns[slot])();
+        switch (slot) {
+            case 0: classic->ChooseAnswer_1(); break;
+            case 1: classic->ChooseAnswer_2(); break;
+            case 2: classic->ChooseAnswer_3(); break;
+            case 3: classic->ChooseAnswer_4(); break;
+            default: FAIL() << "no answer " << slot;
+        }
     }
     std::string Answer(int slot) const { return classic->answers.TextOf(slot); }
     std::string QuestionRead() const {
