@@ -59,6 +59,10 @@ struct ServerOptions {
     // Tests lower them so that a registration costs microseconds.
     uint64_t passwordOpsLimit = 0;
     size_t passwordMemLimit = 0;
+    // The program that hashes passwords in processes of its own, one per
+    // core (the server's binary, which main starts so); empty: the hashes run
+    // in the server's threads (see PasswordHasher).
+    std::string passwordHelper;
 
     // Threads that run requests, and requests allowed to wait for one
     // (beyond that a request is answered 503 at once). Connections are served

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Crypto.h"
 #include "Server.h"
 #include "base/OptionTable.h"
 
@@ -221,8 +222,15 @@ std::string EnvironmentName(std::string name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A password helper the server started (see PasswordHasher): its socket,
+    // the hash's cost and the server's process id.
+    if (argc == 6 && std::string(argv[1]) == "--password-helper")
+        return tl::server::RunPasswordHelper(std::atoi(argv[2]), std::strtoull(argv[3], nullptr, 10),
+                                             std::strtoull(argv[4], nullptr, 10), std::atoi(argv[5]));
     ServerOptions options;
     options.port = 8080;
+    // Passwords are hashed in processes of this same program.
+    options.passwordHelper = "/proc/self/exe";
     for (const char* setting : Settings) {
         if (const char* value = std::getenv(EnvironmentName(setting).c_str())) {
             if (!Apply(setting, value, options, true)) {

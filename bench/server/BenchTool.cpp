@@ -1,7 +1,9 @@
 // touchline-server-benchtool: fills a database for the benchmarks and times password checks.
 //   seed DB PLAYERS TICKETS TICKET_FILE   players with both statistics, and open sessions
 //                                         (DB: an SQLite file or a postgresql:// URL)
-//   hash-rate SECONDS [THREADS [OPS MIB]]   Argon2id verifications per second (one thread: per core)
+//   hash-rate SECONDS [THREADS [OPS MIB [HELPER]]]   Argon2id verifications per second (one thread:
+//                                         per core; HELPER, the touchline-server binary: through its
+//                                         password helper processes, as the server hashes)
 //   updates DB PLAYERS COUNT MAX           durable statistic updates through the SQLite store, one
 //                                         transaction each, to values 0..MAX (a small MAX: long
 //                                         runs of ties), one thread; prints updates per second
@@ -155,8 +157,8 @@ int Seed(const std::string& db, int players, int tickets, const std::string& tic
 }
 
 // Verifications per second over `threads` threads of one process.
-int HashRate(double seconds, int threads, uint64_t ops, size_t memMiB) {
-    PasswordHasher hasher(ops, memMiB * 1024 * 1024);
+int HashRate(double seconds, int threads, uint64_t ops, size_t memMiB, const std::string& helper) {
+    PasswordHasher hasher(ops, memMiB * 1024 * 1024, helper);
     std::string hash = hasher.Hash("bench-password").value_or("");
     std::atomic<int> done{0};
     auto start = std::chrono::steady_clock::now();
@@ -204,14 +206,14 @@ int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "seed" && argc == 6)
         return Seed(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
-    if (command == "hash-rate" && argc >= 3 && argc <= 6)
+    if (command == "hash-rate" && argc >= 3 && argc <= 7)
         return HashRate(std::atof(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1,
                         argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 0,
-                        argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0);
+                        argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 0, argc > 6 ? argv[6] : "");
     if (command == "updates" && argc == 6)
         return Updates(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
     std::fprintf(stderr,
-                 "usage: %s seed DB PLAYERS TICKETS TICKET_FILE | hash-rate SECONDS [THREADS [OPS MIB]] | "
+                 "usage: %s seed DB PLAYERS TICKETS TICKET_FILE | hash-rate SECONDS [THREADS [OPS MIB [HELPER]]] | "
                  "updates DB PLAYERS COUNT MAX\n",
                  argv[0]);
     return 2;

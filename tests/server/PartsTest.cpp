@@ -1,7 +1,9 @@
 // The service's parts on their own: input checks, addresses, limits, storage.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sodium.h>
 
 #include "TestServer.h"
@@ -28,9 +30,8 @@ TEST(Validation, EmailForms) {
 
 // A hash checks only with its own password, whichever Argon2 form it has
 // (the service makes Argon2id; argon2i ones check too); a damaged hash is
-// simply no match.
-TEST(Passwords, HashesCheckOnlyWithTheirPassword) {
-    PasswordHasher hasher(1, 64 * 1024);
+// simply no match. The same in the calling threads and in helper processes.
+void ExpectHashesCheckOnlyWithTheirPassword(PasswordHasher& hasher) {
     auto made = hasher.Hash("correct horse");
     ASSERT_TRUE(made);
     char argon2i[crypto_pwhash_STRBYTES];
@@ -45,6 +46,46 @@ TEST(Passwords, HashesCheckOnlyWithTheirPassword) {
                                        std::string("$argon2id$v=19$m=x"), good.substr(0, good.rfind('$')) + "$!!!!",
                                        std::string("$argon2id$v=19$m=99999999,t=1,p=1$c2FsdHNhbHQ$aGFzaA")})
         EXPECT_FALSE(hasher.Verify(damaged, "correct horse")) << damaged;
+    // Any bytes, a zero among them, and long ones.
+    for (const std::string& password : {std::string("nul\0inside", 11), std::string(400, 'p')}) {
+        auto hash = hasher.Hash(password);
+        ASSERT_TRUE(hash);
+        EXPECT_TRUE(hasher.Verify(*hash, password));
+        EXPECT_FALSE(hasher.Verify(*hash, password.substr(0, password.size() - 1)));
+    }
+}
+
+TEST(Passwords, HashesCheckOnlyWithTheirPassword) {
+    PasswordHasher hasher(1, 64 * 1024);
+    ExpectHashesCheckOnlyWithTheirPassword(hasher);
+}
+
+TEST(Passwords, HelperProcessesCheckAlikeAndOneThatDiesIsReplaced) {
+    std::vector<pid_t> helpers;
+    {
+        PasswordHasher hasher(1, 64 * 1024, TOUCHLINE_SERVER_BINARY);
+        helpers = hasher.HelperProcesses();
+        ASSERT_FALSE(helpers.empty());
+        ExpectHashesCheckOnlyWithTheirPassword(hasher);
+        auto hash = hasher.Hash("correct horse");
+        ASSERT_TRUE(hash);
+        // Every helper killed: each check that meets a dead one still answers
+        // (here), and a new helper takes its place.
+        for (pid_t pid : hasher.HelperProcesses())
+            kill(pid, SIGKILL);
+        for (size_t i = 0; i < helpers.size() + 2; ++i) {
+            EXPECT_TRUE(hasher.Verify(*hash, "correct horse")) << i;
+            EXPECT_FALSE(hasher.Verify(*hash, "wrong horse")) << i;
+        }
+        auto now = hasher.HelperProcesses();
+        EXPECT_EQ(now.size(), helpers.size());
+        for (pid_t pid : now)
+            EXPECT_EQ(std::count(helpers.begin(), helpers.end(), pid), 0) << "a new helper";
+        helpers.insert(helpers.end(), now.begin(), now.end());
+    }
+    // The hasher's end ends its helpers, and reaps them.
+    for (pid_t pid : helpers)
+        EXPECT_NE(kill(pid, 0), 0) << pid;
 }
 
 TEST(Validation, CodePoints) {
