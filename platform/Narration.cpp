@@ -164,10 +164,16 @@ std::string Narration::LabelOf(const Object* control) {
     if (!control)
         return {};
     std::string label;
-    // A switch has no text of its own: its row's label names it.
-    for (const Object* at = control; at && label.empty(); at = at->Parent())
-        if (const Text* t = FirstText(at))
-            label = t->text;
+    if (const Text* own = FirstText(control))
+        label = own->text;
+    // A switch has no text of its own: the label beside it in its row names
+    // it. Nothing further up: a panel's title is not its close button's name.
+    if (const Object* row = control->Parent(); label.empty() && row)
+        for (auto& sibling : row->Children())
+            if (auto* t = sibling->Get<Text>(); t && sibling->ActiveSelf() && !t->text.empty()) {
+                label = t->text;
+                break;
+            }
     if (auto* toggle = control->Get<Toggle>())
         Append(label, Localization::Get(toggle->isOn ? "key_settings_on" : "key_settings_off"));
     if (auto* slider = control->Get<Slider>())

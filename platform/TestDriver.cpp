@@ -23,6 +23,7 @@
 #include "platform/Prefs.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
+#include "platform/Speech.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -386,6 +387,8 @@ bool TestDriver::Advance(Line& l, double framesPerUnit) {
         return Fail(l.index, framesPerUnit == 1 ? "a number of frames" : "a number of seconds");
     l.framesOut = int(std::llround(v * framesPerUnit));
     Audio::ClearPlayed();
+    if (auto* speech = dynamic_cast<RecordingSpeech*>(&Speech::Get()))
+        _spokenFrom = speech->said.size();
     return true;
 }
 
@@ -655,6 +658,20 @@ bool TestDriver::ExpectSound(Line& l) {
     return Fail(l.index, played.empty() ? "no sound" : played);
 }
 
+bool TestDriver::ExpectSpoken(Line& l) {
+    auto* speech = dynamic_cast<RecordingSpeech*>(&Speech::Get());
+    if (!speech)
+        return Fail(l.index, "the speech service is not the recording one");
+    const std::string wanted = ExpandKeyText(l.rest);
+    std::string heard;
+    for (size_t i = std::min(_spokenFrom, speech->said.size()); i < speech->said.size(); ++i) {
+        if (speech->said[i].text.find(wanted) != std::string::npos)
+            return true;
+        heard += (heard.empty() ? "\"" : "\", \"") + speech->said[i].text;
+    }
+    return Fail(l.index, heard.empty() ? "nothing read aloud" : heard + "\"");
+}
+
 bool TestDriver::SetValue(Line& l) {
     auto [name, value] = Word(l.rest);
     auto* f = FindField(name);
@@ -804,6 +821,8 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"expect scene", "expect scene NAME           the active scene", &TestDriver::ExpectScene},
         {"expect log", "expect log TEXT             a log line containing TEXT", &TestDriver::ExpectLog},
         {"expect sound", "expect sound NAME           a sound played since the last wait", &TestDriver::ExpectSound},
+        {"expect spoken", "expect spoken TEXT          read aloud since the last wait (@key for a key's text)",
+         &TestDriver::ExpectSpoken},
         {"expect clipboard", "expect clipboard TEXT       the clipboard's text", &TestDriver::ExpectClipboard},
         {"set value", "set value NAME VALUE        set a Params or controller field", &TestDriver::SetValue},
         {"set pref", "set pref KEY int|float|string VALUE", &TestDriver::SetPref},

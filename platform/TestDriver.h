@@ -83,6 +83,7 @@ private:
     bool ExpectLog(Line& l);
     bool ExpectClipboard(Line& l);
     bool ExpectSound(Line& l);
+    bool ExpectSpoken(Line& l);
     bool SetValue(Line& l);
     bool SetPref(Line& l);
     bool Tally(Line& l);
@@ -103,6 +104,7 @@ private:
     std::string _scriptPath;
     std::vector<std::string> _lines;
     size_t _pc = 0;
+    size_t _spokenFrom = 0;  // the recording speech service's first text since the last wait
     std::vector<Loop> _loops;
     std::map<std::string, std::map<std::string, int>> _tallies;
     std::vector<std::string> _tallyOrder;
