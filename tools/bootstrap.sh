@@ -17,7 +17,8 @@ DEBIAN_PACKAGES=(
   libcpp-httplib-dev libsodium-dev libgeoip-dev geoip-database
   # the backend's PostgreSQL client (libpq)
   libpq-dev
-  # the backend's HTTP front (Boost.Beast) and its display names (ICU)
+  # the backend's HTTP front (Boost.Beast) and its display names (ICU), which also
+  # transliterates the names typed for the daily puzzle
   libboost-dev libicu-dev
   # the password store of the desktop (loaded at run time)
   libsecret-1-0

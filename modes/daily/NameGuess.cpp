@@ -4,6 +4,7 @@
 
 #include "data/LocalNames.h"
 #include "data/QuestionTables.h"
+#include "platform/Transliterate.h"
 
 namespace tl {
 namespace {
@@ -15,6 +16,15 @@ std::string Needle(std::string_view typed) {
         return {};
     const size_t last = typed.find_last_not_of(" \t\r\n");
     return FoldWithoutAccents(typed.substr(first, last - first + 1));
+}
+
+// A typed entry in Cyrillic as Latin letters, folded: a player who spells a
+// name out in his own script ("Гюндоган") finds the player the names sheet
+// has no such name for. Empty for an entry without Cyrillic.
+std::string LatinNeedle(std::string_view typed) {
+    if (!Transliterate::HasCyrillic(typed))
+        return {};
+    return Needle(Transliterate::ToLatin(typed));
 }
 
 // The folded names a player goes by: English, then each sheet language's.
@@ -55,20 +65,28 @@ std::vector<std::string> NameGuess::Suggest(std::string_view typed, size_t limit
     const std::string needle = Needle(typed);
     if (needle.empty())
         return {};
-    std::vector<std::string> wordStarts, inside;
+    const std::string latin = LatinNeedle(typed);
+    // The names as written come first (the sheet's Russian ones for an entry
+    // in Cyrillic), then what only its transliteration finds; in each, a
+    // word's start before the inside of a word.
+    std::vector<std::string> groups[4];
     for (const std::string& english : Candidates()) {
         int fit = 0;
         for (const std::string& name : FoldedNames(english))
             fit = std::max(fit, Fit(name, needle));
-        if (fit == 2)
-            wordStarts.push_back(english);
-        else if (fit == 1)
-            inside.push_back(english);
+        if (fit > 0) {
+            groups[2 - fit].push_back(english);
+        } else if (!latin.empty()) {
+            if (const int transliterated = Fit(FoldWithoutAccents(english), latin); transliterated > 0)
+                groups[4 - transliterated].push_back(english);
+        }
     }
-    wordStarts.insert(wordStarts.end(), inside.begin(), inside.end());
-    if (wordStarts.size() > limit)
-        wordStarts.resize(limit);
-    return wordStarts;
+    std::vector<std::string> found;
+    for (const std::vector<std::string>& group : groups)
+        found.insert(found.end(), group.begin(), group.end());
+    if (found.size() > limit)
+        found.resize(limit);
+    return found;
 }
 
 std::optional<std::string> NameGuess::Resolve(std::string_view typed) {
@@ -78,6 +96,10 @@ std::optional<std::string> NameGuess::Resolve(std::string_view typed) {
     for (const std::string& english : Candidates())
         for (const std::string& name : FoldedNames(english))
             if (name == needle)
+                return english;
+    if (const std::string latin = LatinNeedle(typed); !latin.empty())
+        for (const std::string& english : Candidates())
+            if (FoldWithoutAccents(english) == latin)
                 return english;
     std::vector<std::string> open = Suggest(typed, 2);
     if (open.size() == 1)

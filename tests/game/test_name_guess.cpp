@@ -1,6 +1,6 @@
 // Names typed for the daily puzzle: with or without the letters' marks, in
-// Cyrillic through the names sheet, the order of the suggestions, and the
-// entries that name nobody.
+// Cyrillic through the names sheet and then through transliteration, the
+// order of the suggestions, and the entries that name nobody.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -62,6 +62,15 @@ TEST_F(NameGuessing, SuggestionsWithAndWithoutMarksAndInCyrillic) {
         {"   ", {}},
         {"qqqq", {}},
         {"Мессия", {}},
+        // Names the sheet has no Russian for, spelled out in Cyrillic.
+        {"Гюндоган", {"İlkay Gündoğan"}},
+        {"Влахович", {"Dušan Vlahović"}},
+        {"влах", {"Dušan Vlahović"}},
+        {"Дюшан", {"Dušan Vlahović"}},  // ю as u
+        // The sheet's names first, then what the transliteration adds.
+        {"Мюллер", {"Thomas Müller", "Gerd Müller"}},
+        {"ллер", {"Thomas Müller", "Gerd Müller"}},
+        {"Хав", {"Xavi", "Xavi Simons"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -86,11 +95,26 @@ TEST_F(NameGuessing, AnEntryStandsForOnePlayerOrForNoSuchPlayer) {
         {" \t ", std::nullopt},
         {"asdfgh", std::nullopt},
         {"Модрич Месси", std::nullopt},
+        {"Гюндоган", "İlkay Gündoğan"},
+        {"Герд Мюллер", "Gerd Müller"},  // not in the sheet: its transliteration is his whole name
+        {"Мюллер", std::nullopt},        // Thomas in the sheet, Gerd by transliteration
+        {"Дусан Влахович", "Dušan Vlahović"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(NameGuess::Resolve(c.typed), c.player);
     }
+}
+
+// The sheet's Russian names are looked at before the transliteration: a
+// player the sheet finds comes first, though another whom only the
+// transliteration finds stands earlier among the candidates.
+TEST_F(NameGuessing, TheSheetComesBeforeTheTransliteration) {
+    ASSERT_EQ(LocalNames::Load(CsvParser::Parse("English,Russian\nGerd Müller,Герд Мюллер\n")), "");
+    EXPECT_EQ(NameGuess::Suggest("Мюллер"), (List{"Gerd Müller", "Thomas Müller"}));
+    EXPECT_EQ(NameGuess::Suggest("юлле"), (List{"Gerd Müller", "Thomas Müller"}));
+    EXPECT_EQ(NameGuess::Resolve("Герд Мюллер"), "Gerd Müller");
+    EXPECT_EQ(NameGuess::Resolve("Мюллер"), std::nullopt);
 }
 
 TEST(FoldWithoutAccents, LatinLettersLoseTheirMarks) {
@@ -115,6 +139,18 @@ TEST(ShippedNameGuess, EveryCareerPlayerIsFoundWithoutMarksAndInRussian) {
         if (std::optional<std::string> russian = LocalNames::In("Russian", row.name)) {
             EXPECT_EQ(NameGuess::Resolve(*russian), row.name);
         }
+    }  // Spelled out letter by letter rather than as the sheet writes them
+    // (Кейн, Гюндоган, Влахович there).
+    const struct {
+        const char* typed;
+        const char* player;
+    } spelled[] = {{"Модрич", "Luka Modrić"},
+                   {"Кане", "Harry Kane"},
+                   {"Илкай Гюндоган", "İlkay Gündoğan"},
+                   {"Душан Влахович", "Dušan Vlahović"}};
+    for (const auto& c : spelled) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(NameGuess::Resolve(c.typed), c.player);
     }
 }
 
