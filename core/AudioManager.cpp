@@ -11,8 +11,9 @@ TL_CONTROLLER(AudioPlay)
 
 std::vector<Sound> AudioManager::DefaultSounds() {
     std::vector<Sound> list;
-    for (const char* name : {"music", "button", "correct", "wrong", "hint", "purchase", "ball", "coins", "goal_1",
-                             "goal_2", "goal_3", "firework", "lose", "whistle"}) {
+    for (const char* name :
+         {"music", "button", "correct", "wrong", "hint", "purchase", "ball", "coins", "goal_1", "goal_2", "goal_3",
+          "firework", "lose", "whistle", "puzzle_right", "puzzle_wrong", "puzzle_solved", "puzzle_lost"}) {
         Sound s;
         s.name = name;
         s.clip = std::string("sounds/") + name;

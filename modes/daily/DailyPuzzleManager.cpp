@@ -68,6 +68,10 @@ std::string Shown(const std::string& english) {
     return LocalNames::In(Localization::Current(), english).value_or(english);
 }
 
+// The verdict's colours on its dark pill; its words and picture say it too.
+constexpr Color SolvedColor{0x7C / 255.f, 0xF0 / 255.f, 0x8A / 255.f, 1};
+constexpr Color LostColor{0xFF / 255.f, 0xB4 / 255.f, 0xB4 / 255.f, 1};
+
 void SetLabel(Text* t, std::string value) {
     if (!t)
         return;
@@ -114,6 +118,7 @@ void DailyPuzzleManager::OnCreate() {
     TL_BIND(verdict);
     TL_BIND(playerName);
     TL_BIND(playerPicture);
+    TL_BIND(outcomePicture);
     TL_BIND(streakText);
     TL_BIND(nextText);
     TL_BIND(shareBtn);
@@ -184,14 +189,22 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
         solved = true;
         const int lastSolved = Prefs::GetInt(PrefKeys::DailyPuzzleLastSolved, -1);
         streak = (lastSolved == day - 1 ? Prefs::GetInt(PrefKeys::DailyPuzzleStreak, 0) : 0) + 1;
-        AudioManager::PlayIfLive("correct");
+        AudioManager::PlayIfLive("puzzle_right");
     } else if (guessCount >= MaxGuesses) {
         lost = true;
         streak = 0;
-        AudioManager::PlayIfLive("lose");
+        AudioManager::PlayIfLive("puzzle_wrong");
     } else {
-        AudioManager::PlayIfLive("wrong");
+        AudioManager::PlayIfLive("puzzle_wrong");
     }
+    // The outcome's own sound follows the guess's, as the result shows.
+    if (solved || lost)
+        _outcomeSound = InvokeLater(
+            [this] {
+                if (screen->ActiveInHierarchy())
+                    AudioManager::PlayIfLive(solved ? "puzzle_solved" : "puzzle_lost");
+            },
+            OutcomeSoundDelay);
     const int bestBefore = Prefs::GetInt(PrefKeys::DailyPuzzleBestStreak, 0);
     Store();
     // The board holds the best streak: posted when it rises.
@@ -267,6 +280,9 @@ void DailyPuzzleManager::Draw() {
     }
     guessesText->SetKey("key_puzzle_guesses", " " + std::to_string(guessCount) + " / " + std::to_string(MaxGuesses));
     verdict->SetKey(solved ? "key_puzzle_solved" : "key_puzzle_lost");
+    verdict->color = solved ? SolvedColor : LostColor;
+    if (outcomePicture)
+        outcomePicture->picture.path = solved ? "ui/daily_solved" : "ui/daily_lost";
     playerName->SetKey(LocalNames::Key(_answer));
     if (playerPicture) {
         const PlayersTable::Row* portrait = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Controller.h"
+#include "platform/Scheduler.h"
 #include "platform/Ui.h"
 
 namespace tl {
@@ -19,8 +20,9 @@ class DailyPuzzleManager : public Controller {
 public:
     static constexpr int MaxGuesses = 6;
     static constexpr int FirstClubsShown = 2;
-    static constexpr int Rows = 10;        // the longest career path
-    static constexpr int Suggestions = 4;  // the picks under the field
+    static constexpr int Rows = 10;                    // the longest career path
+    static constexpr int Suggestions = 4;              // the picks under the field
+    static constexpr double OutcomeSoundDelay = 0.45;  // after the last guess's own sound
 
     Object* screen = nullptr;
     Object* backBtn = nullptr;
@@ -37,6 +39,7 @@ public:
     Text* verdict = nullptr;
     Text* playerName = nullptr;
     Image* playerPicture = nullptr;
+    Image* outcomePicture = nullptr;  // the calendar page ticked off or crossed out
     Text* streakText = nullptr;
     Text* nextText = nullptr;
     Object* shareBtn = nullptr;
@@ -75,6 +78,7 @@ private:
     std::string _answer;
     std::vector<std::pair<std::string, std::string>> _path;  // club, years
     std::string _lastTyped;
+    InvokeHandle _outcomeSound;
 };
 
 }  // namespace tl

@@ -184,7 +184,8 @@ def main():
         r = run([a.synth, sd])
         check(r.returncode == 0, "the synthesizer runs")
         for name in ("correct", "wrong", "hint", "purchase", "coins", "ball", "goal_1", "goal_2", "goal_3",
-                     "firework", "lose", "whistle", "button", "music"):
+                     "firework", "lose", "whistle", "button", "music", "puzzle_right", "puzzle_wrong",
+                     "puzzle_solved", "puzzle_lost"):
             p = os.path.join(sd, name + ".wav")
             try:
                 with wave.open(p) as w:

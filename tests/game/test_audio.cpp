@@ -1,6 +1,9 @@
 // The sound registry: one process-wide instance, sounds by name.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/AudioManager.h"
 #include "platform/Audio.h"
 #include "platform/Layout.h"
@@ -38,7 +41,12 @@ TEST_F(SoundRegistry, MusicStartsWithTheRegistryAndSoundsPlayByName) {
     AudioManager::instance->Play("correct");  // a replay restarts it
     EXPECT_EQ(Count("correct"), 2);
     auto& sounds = AudioManager::instance->sounds;
-    ASSERT_EQ(sounds.size(), 14u);
+    std::vector<std::string> names;
+    for (auto& s : sounds)
+        names.push_back(s.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"music", "button", "correct", "wrong", "hint", "purchase", "ball",
+                                               "coins", "goal_1", "goal_2", "goal_3", "firework", "lose", "whistle",
+                                               "puzzle_right", "puzzle_wrong", "puzzle_solved", "puzzle_lost"}));
     for (auto& s : sounds) {
         EXPECT_FLOAT_EQ(s.pitch, 1.0f) << s.name;
         EXPECT_EQ(s.loop, s.name == "music") << s.name;

@@ -703,6 +703,49 @@ def clock_icon(size=128):
     return doc(size, size, body, defs)
 
 
+def daily_puzzle(state, size=256):
+    """The daily puzzle: a calendar page with a career path on it, three clubs joined by a
+    road up to the player. state "puzzle" asks who (a gold ?), "solved" ticks him off
+    (a green check), "lost" crosses him out (a red cross)."""
+    s = size / 256.0
+    green, red, gold = PALETTE["green"], PALETTE["red"], PALETTE["gold"]
+    badge = {"puzzle": gold, "solved": green, "lost": red}[state]
+    defs = (lin("pg", [(0, "#FFFFFF"), (1, "#D9E4F5")]) + lin("tp", [(0, red[0]), (1, red[1])]) +
+            lin("bd", [(0, badge[0]), (1, badge[1])]))
+    body = '<g transform="scale(%s)">' % s
+    # the page, its lip and the red band with the binder rings
+    body += rrect(20, 36, 216, 208, 26, NAVY)
+    body += rrect(20, 28, 216, 208, 26, NAVY)
+    body += rrect(27, 35, 202, 194, 20, "url(#pg)")
+    body += ('<path d="M27,92 L27,55 a20,20 0 0 1 20,-20 L209,35 a20,20 0 0 1 20,20 L229,92 Z" fill="url(#tp)"/>'
+             '<path d="M27,92 L229,92" stroke="%s" stroke-width="6"/>' % NAVY)
+    for x in (80, 176):
+        body += rrect(x - 11, 10, 22, 52, 11, NAVY) + rrect(x - 5, 16, 10, 40, 5, "#C9D1DB")
+    # the career path: two clubs known, the road up to the player
+    body += ('<path d="M62,200 L112,160 L162,168" fill="none" stroke="%s" stroke-width="12" stroke-linecap="round" '
+             'stroke-linejoin="round"/>' % NAVY)
+    body += ('<path d="M162,168 L186,138" fill="none" stroke="%s" stroke-width="12" stroke-linecap="round" '
+             'stroke-dasharray="2,18"/>' % NAVY)
+    for x, y, fill in ((62, 200, "#2F6FD6"), (112, 160, "#D2404C"), (162, 168, "#23893F")):
+        body += '<circle cx="%d" cy="%d" r="17" fill="%s" stroke="%s" stroke-width="7"/>' % (x, y, fill, NAVY)
+    # the player: the badge of the state
+    body += '<circle cx="188" cy="126" r="40" fill="%s"/>' % NAVY
+    body += '<circle cx="188" cy="122" r="40" fill="%s"/>' % NAVY
+    body += '<circle cx="188" cy="122" r="33" fill="url(#bd)"/>'
+    if state == "puzzle":
+        body += ('<path d="M175,110 a13,13 0 1 1 19,11 c-5,3 -6,6 -6,11" fill="none" stroke="%s" stroke-width="10" '
+                 'stroke-linecap="round" stroke-linejoin="round"/><circle cx="188" cy="146" r="6" fill="%s"/>'
+                 % (NAVY, NAVY))
+    elif state == "solved":
+        body += ('<path d="M172,122 L184,134 L206,108" fill="none" stroke="#FFFFFF" stroke-width="11" '
+                 'stroke-linecap="round" stroke-linejoin="round"/>')
+    else:
+        body += ('<path d="M175,109 L201,135 M201,109 L175,135" fill="none" stroke="#FFFFFF" stroke-width="11" '
+                 'stroke-linecap="round"/>')
+    body += '</g>'
+    return doc(size, size, body, defs)
+
+
 def neutral_flag():
     defs = lin("f", [(0, "#F4F6FA"), (1, "#C9D1DB")])
     body = ('<rect width="160" height="120" fill="url(#f)"/>'
@@ -739,6 +782,8 @@ def jobs():
     add("check", check_icon(), 128, 128)
     add("lock", lock_icon(), 128, 128)
     add("clock", clock_icon(), 128, 128)
+    for state in ("puzzle", "solved", "lost"):
+        add("daily_" + state, daily_puzzle(state), 256, 256)
     add("chest_closed", chest(False), 320, 320)
     add("chest_open", chest(True), 320, 320)
     add("ring_bg", ring_bg(), 256, 256)

@@ -379,6 +379,68 @@ Buffer lose() {
     return out;
 }
 
+// The daily puzzle's own four: a guess that names the player, one that does
+// not (the next club turns over like a card), the day solved and the day lost.
+Buffer puzzleRight() {
+    Buffer out(samples(0.7));
+    // two bright strikes a fourth apart, the second held
+    mixInto(out, bell(midi(81), 0.5, 0.16, {{1, 1}, {2.0, 0.3}, {3.0, 0.1}}), 0, 0.8);
+    mixInto(out, bell(midi(86), 0.6, 0.3, {{1, 1}, {2.0, 0.35}, {4.07, 0.08}}), 0.09, 1.0);
+    normalize(out, 0.8);
+    fade(out, 0, 0.06);
+    return out;
+}
+
+Buffer puzzleWrong() {
+    Buffer out(samples(0.45));
+    // a low muted knock, then the card's swish as the next club shows
+    Buffer knock(samples(0.2));
+    for (size_t i = 0; i < knock.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        knock[i] = std::sin(2 * kPi * (150 - 60 * t) * t) * envAD(t, 0.002, 0.05);
+    }
+    mixInto(out, knock, 0, 1.0);
+    Rng r(71);
+    Svf f;
+    Buffer swish(samples(0.22));
+    for (size_t i = 0; i < swish.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double env = std::sin(kPi * std::min(1.0, t / 0.22));
+        swish[i] = f.process(r.bi(), 1500 + 5000 * t / 0.22, 1.2, 1) * env * env;
+    }
+    mixInto(out, swish, 0.12, 0.45);
+    normalize(out, 0.75);
+    fade(out, 0, 0.05);
+    return out;
+}
+
+Buffer puzzleSolved() {
+    Buffer out(samples(1.6));
+    // a rising major arpeggio on plucked notes over a held chord, a bell on top
+    const double notes[] = {67, 72, 76, 79, 84};
+    for (int k = 0; k < 5; ++k)
+        mixInto(out, synthNote(midi(notes[k]), 0.16, 0.004, 0.14, 3200, 0.15), k * 0.07, 0.5);
+    for (double n : {60.0, 64.0, 67.0, 72.0})
+        mixInto(out, synthNote(midi(n), 0.7, 0.02, 0.5, 2000, 0.5), 0.35, 0.22);
+    mixInto(out, bell(midi(96), 1.0, 0.35, {{1, 0.7}, {2.0, 0.2}, {2.76, 0.08}}), 0.38, 0.5);
+    normalize(out, 0.85);
+    fade(out, 0, 0.2);
+    return out;
+}
+
+Buffer puzzleLost() {
+    Buffer out(samples(1.5));
+    // three falling notes of a minor chord, the last one held and bending down
+    const double notes[] = {69, 65, 62};
+    for (int k = 0; k < 3; ++k)
+        mixInto(out, bell(midi(notes[k]), k == 2 ? 1.1 : 0.45, k == 2 ? 0.5 : 0.2, {{1, 1}, {2.0, 0.25}, {3.0, 0.1}}),
+                k * 0.2, 0.8);
+    mixInto(out, synthNote(midi(50), 0.8, 0.05, 0.6, 900, 0.5, 0.01), 0.4, 0.35);
+    normalize(out, 0.8);
+    fade(out, 0, 0.2);
+    return out;
+}
+
 Buffer whistle() {
     Buffer out(samples(1.25));
     Rng r(5);
@@ -542,7 +604,11 @@ int main(int argc, char** argv) {
                                                                    {"lose", lose},
                                                                    {"whistle", whistle},
                                                                    {"button", button},
-                                                                   {"music", music}};
+                                                                   {"music", music},
+                                                                   {"puzzle_right", puzzleRight},
+                                                                   {"puzzle_wrong", puzzleWrong},
+                                                                   {"puzzle_solved", puzzleSolved},
+                                                                   {"puzzle_lost", puzzleLost}};
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     std::vector<std::string> names;
