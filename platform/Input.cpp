@@ -529,19 +529,38 @@ TextInput* Input::FocusedInput() {
     Object* o = S().focused.Get();
     if (!o)
         return nullptr;
+    // A field hidden with its screen takes no more letters or keys.
     auto* in = o->Get<TextInput>();
-    return in && in->focused ? in : nullptr;
+    return in && in->focused && o->ActiveInHierarchy() ? in : nullptr;
 }
 
 void Input::KeyDown(Key key) {
     if (auto* in = FocusedInput()) {
-        if (key == Key::Backspace)
-            in->Backspace();
-        else if (key == Key::Enter || key == Key::Escape || key == Key::Tab || key == Key::ShiftTab)
-            in->EndEdit();
-        // Tab leaves the text for the next control; every other key is the text's.
-        if (key != Key::Tab && key != Key::ShiftTab)
-            return;
+        // Letters and Space are the text's, Backspace takes one back and
+        // Enter gives it. Tab, Shift+Tab, Up and Down leave it for another
+        // control, the move starting from the field; Esc leaves it for the
+        // screen's back button. A one-line field has no use for Up and Down.
+        switch (key) {
+            case Key::Backspace: in->Backspace(); return;
+            case Key::Enter: in->Submit(); return;
+            case Key::Tab:
+            case Key::ShiftTab:
+            case Key::Up:
+            case Key::Down:
+                in->EndEdit();
+                if (Object* screen = KeyScreen()) {
+                    auto order = FocusOrderOf(screen);
+                    if (std::ranges::count(order, in->GetObject())) {
+                        auto* target = screen->Get<KeyTarget>();
+                        target->focus = in->GetObject()->GetHandle();
+                        target->chosen = true;
+                        S().ringShown = true;
+                    }
+                }
+                break;
+            case Key::Escape: in->EndEdit(); break;
+            default: return;
+        }
     }
     Object* screen = KeyScreen();
     if (!screen)

@@ -535,7 +535,14 @@ bool TestDriver::Type(Line& l) {
         return Fail(l.index, target + " is not a text input");
     in->focused = true;
     in->SetText(text);
-    in->EndEdit();
+    in->Submit();
+    return true;
+}
+
+bool TestDriver::Letters(Line& l) {
+    if (!Input::FocusedInput())
+        return Fail(l.index, "no text input is being edited");
+    Input::TextTyped(l.rest);
     return true;
 }
 
@@ -807,7 +814,9 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"pad", "pad NAME                    press a game controller's button (A, B, Up, Down, Left, Right)",
          &TestDriver::PressPad},
         {"call", "call Class.Operation [ARG]  call an operation directly", &TestDriver::Call},
-        {"type", "type TARGET TEXT            replace a text input's text and end editing", &TestDriver::Type},
+        {"type", "type TARGET TEXT            replace a text input's text and press Enter", &TestDriver::Type},
+        {"letters", "letters TEXT                type on the keyboard into the text being edited",
+         &TestDriver::Letters},
         {"expect visible", "expect visible TARGET       shown in the hierarchy", &TestDriver::ExpectVisible},
         {"expect hidden", "expect hidden TARGET        not shown", &TestDriver::ExpectHidden},
         {"expect text", "expect text TARGET TEXT     a label's text (@key for a key's text)", &TestDriver::ExpectText},

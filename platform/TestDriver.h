@@ -82,6 +82,7 @@ private:
     bool ExpectScene(Line& l);
     bool ExpectLog(Line& l);
     bool ExpectClipboard(Line& l);
+    bool Letters(Line& l);
     bool ExpectSound(Line& l);
     bool ExpectSpoken(Line& l);
     bool SetValue(Line& l);

@@ -141,12 +141,20 @@ void TextInput::EndEdit() {
         CallHandler(handler, text, true);
 }
 
+void TextInput::Submit() {
+    EndEdit();
+    if (onSubmit)
+        onSubmit(text);
+}
+
 void TextInput::OnFrame() {
     Object* o = GetObject();
     if (!o)
         return;
     if (Text* label = o->Get<Text>()) {
-        if (text.empty() && !focused && !placeholderKey.empty()) {
+        // The placeholder says what to type until the first letter, also
+        // while the field is being edited (a field can start so).
+        if (text.empty() && !placeholderKey.empty()) {
             if (label->key != placeholderKey)
                 label->SetKey(placeholderKey);
         } else {

@@ -140,12 +140,16 @@ public:
     bool interactable = true;
     std::string handler;  // "Class.Operation" called with the text when editing ends
     std::function<void(const std::string&)> onEndEdit;
+    // Enter gives the text (after the end of editing): a field that acts on
+    // its text only when the player says so, not when the focus moves on.
+    std::function<void(const std::string&)> onSubmit;
     bool focused = false;
 
     void SetText(std::string value);  // applies the limit
     void Append(std::string_view utf8);
     void Backspace();
     void EndEdit();
+    void Submit();  // ends the editing, then onSubmit
     std::unique_ptr<Component> Clone() const override { return std::make_unique<TextInput>(*this); }
 
 protected:

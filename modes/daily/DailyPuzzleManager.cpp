@@ -133,9 +133,10 @@ void DailyPuzzleManager::OnCreate() {
     TL_HANDLER(Guess);
     TL_HANDLER(Share);
     Operation("GuessName", [this](std::string_view typed) { GuessName(typed); });
+    // Only Enter guesses: Tab, the arrows and Esc leave the field unspent.
     if (input)
-        input->onEndEdit = [this](const std::string&) { Guess(); };
-    Input::TakeKeys(screen, {.back = backBtn});
+        input->onSubmit = [this](const std::string&) { Guess(); };
+    TakeKeys();
 }
 
 void DailyPuzzleManager::ShowDaily() {
@@ -147,6 +148,21 @@ void DailyPuzzleManager::ShowDaily() {
     SetLabel(message, "");
     SetLabel(shareNote, "");
     Draw();
+    EditField();
+}
+
+void DailyPuzzleManager::TakeKeys() {
+    // Enter starts on the field while the day is open and on Share once it
+    // is over; Esc leaves.
+    Object* ok = Over() ? shareBtn : (input ? input->GetObject() : nullptr);
+    Input::TakeKeys(screen, {.back = backBtn, .ok = ok});
+}
+
+void DailyPuzzleManager::EditField() {
+    // Letters go to the field at once, as they do after each guess.
+    if (Over() || !input || !screen->ActiveInHierarchy() || Input::FocusedInput() == input)
+        return;
+    Input::Activate(input->GetObject());
 }
 
 void DailyPuzzleManager::Load() {
@@ -219,6 +235,7 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
     else
         message->SetKey("key_puzzle_not", " " + Shown(*player));
     Draw();
+    EditField();
 }
 
 void DailyPuzzleManager::Share() {
@@ -272,6 +289,7 @@ void DailyPuzzleManager::Draw() {
     SetLabel(guessList, list);
     playArea->SetActive(!Over());
     resultArea->SetActive(Over());
+    TakeKeys();
     if (!Over()) {
         guessesText->SetKey("key_puzzle_guess",
                             " " + std::to_string(guessCount + 1) + " / " + std::to_string(MaxGuesses));

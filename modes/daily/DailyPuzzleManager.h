@@ -68,6 +68,8 @@ protected:
 private:
     void Load();
     void Draw();
+    void TakeKeys();
+    void EditField();
     void UpdateSuggestions();
     void Pick(size_t i);
     void Store() const;
