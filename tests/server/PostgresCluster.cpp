@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 extern char** environ;
 
@@ -23,54 +25,33 @@ std::string PostgresClusterAddress::Url(const std::string& database) const {
 
 namespace {
 
+// user:password@host:port, after postgresql://
+PostgresClusterAddress ParseAddress(const std::string& rest) {
+    size_t colon = rest.find(':'), at = rest.find('@'), portColon = rest.rfind(':');
+    PostgresClusterAddress address;
+    address.user = rest.substr(0, colon);
+    address.password = rest.substr(colon + 1, at - colon - 1);
+    address.host = rest.substr(at + 1, portColon - at - 1);
+    address.port = std::atoi(rest.c_str() + portColon + 1);
+    return address;
+}
+
+}  // namespace
+
 // postgres-cluster.sh as a child in its own session, so that a Ctrl-C or a
 // killed test process never leaves it half done: it stops the cluster when
 // the pipe to its standard input closes, and the pipe closes when we exit.
-class Cluster {
+class ClusterKeeper {
 public:
-    static Cluster& Get() {
-        static Cluster cluster;
-        return cluster;
-    }
+    ~ClusterKeeper() { Stop(); }
 
-    Expected<PostgresClusterAddress> Address() {
-        std::lock_guard lock(_mutex);
-        if (!_address) {
-            _address = Start();
-        }
-        return *_address;
-    }
-
-    std::string NextDatabaseName() {
-        std::lock_guard lock(_mutex);
-        return "test_" + std::to_string(++_databases);
-    }
-
-    ~Cluster() { Stop(); }
-
-private:
-    std::mutex _mutex;
-    std::optional<Expected<PostgresClusterAddress>> _address;
-    int _databases = 0;
-    pid_t _keeper = -1;
-    int _toKeeper = -1;
-
-    void Stop() {
-        if (_toKeeper >= 0)
-            ::close(_toKeeper);
-        _toKeeper = -1;
-        if (_keeper > 0) {
-            int status = 0;
-            while (::waitpid(_keeper, &status, 0) < 0 && errno == EINTR) {}
-        }
-        _keeper = -1;
-    }
-
-    Expected<PostgresClusterAddress> Start() {
+    // Starts the script in a new folder; the addresses it printed.
+    Expected<std::vector<PostgresClusterAddress>> Start(const std::string& mode) {
         Stop();
         std::string pattern = (std::filesystem::temp_directory_path() / "touchline-postgres-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             return Error{"cannot make a folder for the PostgreSQL cluster"};
+        _dir = pattern;
         // Only the socket's name: the folder is the cluster's own, so no other
         // process can hold it.
         int port = 5432;
@@ -90,9 +71,12 @@ private:
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        std::string script = TOUCHLINE_POSTGRES_CLUSTER_SCRIPT, portText = std::to_string(port);
-        char* argv[] = {const_cast<char*>("bash"), script.data(), pattern.data(), portText.data(), nullptr};
-        int spawned = ::posix_spawnp(&_keeper, "bash", &actions, &attributes, argv, environ);
+        std::string script = TOUCHLINE_POSTGRES_CLUSTER_SCRIPT, portText = std::to_string(port), modeText = mode;
+        std::vector<char*> argv = {const_cast<char*>("bash"), script.data(), pattern.data(), portText.data()};
+        if (!modeText.empty())
+            argv.push_back(modeText.data());
+        argv.push_back(nullptr);
+        int spawned = ::posix_spawnp(&_keeper, "bash", &actions, &attributes, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         ::close(in[0]);
@@ -117,22 +101,72 @@ private:
         ::close(out[0]);
         line = line.substr(0, line.find('\n'));
 
-        const std::string prefix = "ready postgresql://";
-        if (line.rfind(prefix, 0) != 0) {
+        const std::string ready_ = "ready ", prefix = "postgresql://";
+        if (line.rfind(ready_ + prefix, 0) != 0) {
             Stop();
             std::string why = line.rfind("failed: ", 0) == 0 ? line.substr(8) : "postgres-cluster.sh said: " + line;
             return Error{"the tests' PostgreSQL cluster did not start: " + why};
         }
-        // user:password@host:port
-        std::string rest = line.substr(prefix.size());
-        size_t colon = rest.find(':'), at = rest.find('@'), portColon = rest.rfind(':');
-        PostgresClusterAddress address;
-        address.user = rest.substr(0, colon);
-        address.password = rest.substr(colon + 1, at - colon - 1);
-        address.host = rest.substr(at + 1, portColon - at - 1);
-        address.port = std::atoi(rest.c_str() + portColon + 1);
-        return address;
+        std::vector<PostgresClusterAddress> addresses;
+        for (size_t from = ready_.size(); from < line.size();) {
+            size_t end = line.find(' ', from);
+            if (end == std::string::npos)
+                end = line.size();
+            addresses.push_back(ParseAddress(line.substr(from + prefix.size(), end - from - prefix.size())));
+            from = end + 1;
+        }
+        return addresses;
     }
+
+    void Stop() {
+        if (_toKeeper >= 0)
+            ::close(_toKeeper);
+        _toKeeper = -1;
+        if (_keeper > 0) {
+            int status = 0;
+            while (::waitpid(_keeper, &status, 0) < 0 && errno == EINTR) {}
+        }
+        _keeper = -1;
+    }
+
+    const std::string& Dir() const { return _dir; }
+
+private:
+    pid_t _keeper = -1;
+    int _toKeeper = -1;
+    std::string _dir;
+};
+
+namespace {
+
+// The test process's cluster, started at first use.
+class Cluster {
+public:
+    static Cluster& Get() {
+        static Cluster cluster;
+        return cluster;
+    }
+
+    Expected<PostgresClusterAddress> Address() {
+        std::lock_guard lock(_mutex);
+        if (!_address) {
+            auto started = _keeper.Start("");
+            _address = started ? Expected<PostgresClusterAddress>(started->at(0))
+                               : Expected<PostgresClusterAddress>(started.Error());
+        }
+        return *_address;
+    }
+
+    std::string NextDatabaseName() {
+        std::lock_guard lock(_mutex);
+        return "test_" + std::to_string(++_databases);
+    }
+
+private:
+    std::mutex _mutex;
+    std::optional<Expected<PostgresClusterAddress>> _address;
+    int _databases = 0;
+    ClusterKeeper _keeper;
 };
 
 }  // namespace
@@ -159,5 +193,31 @@ Expected<std::string> FreshPostgresDatabase() {
         return Error{failure};
     return address->Url(name);
 }
+
+}  // namespace tl::server::test
+
+namespace tl::server::test {
+
+Expected<std::unique_ptr<StandbyPair>> StandbyPair::Start() {
+    std::unique_ptr<StandbyPair> pair(new StandbyPair());
+    pair->_keeper = std::make_unique<ClusterKeeper>();
+    TL_TRY(auto addresses, pair->_keeper->Start("standby"));
+    if (addresses.size() != 2)
+        return Error{"postgres-cluster.sh named no standby"};
+    pair->primary = addresses[0];
+    pair->standby = addresses[1];
+    return pair;
+}
+
+StandbyPair::~StandbyPair() = default;
+
+pid_t StandbyPair::PrimaryPostmaster() const {
+    std::ifstream file(_keeper->Dir() + "/data/postmaster.pid");
+    pid_t pid = -1;
+    file >> pid;
+    return pid;
+}
+
+std::string StandbyPair::Dir() const { return _keeper->Dir(); }
 
 }  // namespace tl::server::test

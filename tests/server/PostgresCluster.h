@@ -3,6 +3,9 @@
 // in its own folder (it listens on no TCP port), started by
 // postgres-cluster.sh at first use and stopped (its folder removed) when the
 // process exits, however it exits.
+#include <sys/types.h>
+
+#include <memory>
 #include <string>
 
 #include "base/Expected.h"
@@ -24,5 +27,25 @@ tl::Expected<PostgresClusterAddress> TestPostgresCluster();
 
 // The connection URL of a new, empty database on that cluster.
 tl::Expected<std::string> FreshPostgresDatabase();
+
+class ClusterKeeper;
+
+// A primary and its synchronous streaming standby of a test's own
+// (postgres-cluster.sh ... standby), each reached through its socket in its
+// own folder; both stopped and their folder removed when the pair ends.
+class StandbyPair {
+public:
+    static tl::Expected<std::unique_ptr<StandbyPair>> Start();
+    ~StandbyPair();
+
+    PostgresClusterAddress primary, standby;
+    // The primary's postmaster, for a test that kills it.
+    pid_t PrimaryPostmaster() const;
+    std::string Dir() const;
+
+private:
+    StandbyPair() = default;
+    std::unique_ptr<ClusterKeeper> _keeper;
+};
 
 }  // namespace tl::server::test
