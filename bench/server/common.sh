@@ -1,7 +1,8 @@
 # What bench/server's scripts share; sourced after `set -euo pipefail`.
 #   bench_setup BUILD_DIR   builds the server and the bench tool, sets $bin, $work, $root
 #   bench_on_exit COMMAND   runs COMMAND when the script ends, however it ends
-#   free_port, wait_for_health PORT, wrk_run LUA PORT PATH, start_redis, redis_csv ARGS...
+#   free_port, wait_for_health PORT, wrk_run LUA PORT PATH, start_redis, redis_csv ARGS...,
+#   save_top40 PORT TICKET FILE, start_nginx FOLDER, nginx_rate FILE
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 connections=64
 threads=4
@@ -68,4 +69,39 @@ redis_csv() { # COMMAND...
   # CSV: "test","rps","avg","min","p50","p95","p99","max"
   redis-benchmark -p "$rport" -c "$connections" -n "${REDIS_REQUESTS:-500000}" --threads "$threads" -r "$players" --csv "$@" |
     tail -n1 | tr -d '"' | awk -F, '{print $2, $7}'
+}
+
+# The top-40 answer as the game gets it, into FILE (for nginx to serve the same bytes).
+save_top40() { # PORT TICKET FILE
+  mkdir -p "$(dirname "$3")"
+  curl -s -H 'Content-Type: application/json' -H "X-Authorization: $2" \
+    -d '{"StatisticName":"rating_classic","StartPosition":0,"MaxResultsCount":40,"ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowAvatarUrl":true}}' \
+    "http://127.0.0.1:$1/Client/GetLeaderboard" >"$3"
+}
+
+# nginx serving FOLDER's files on a free port (what a read costs at the HTTP layer alone); sets $nport.
+start_nginx() { # FOLDER
+  nport=$(free_port)
+  cat >"$work/nginx.conf" <<NGINX
+user root;
+worker_processes $(nproc);
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  server { listen 127.0.0.1:$nport; root $1; location / { default_type application/json; } }
+}
+NGINX
+  nginx -c "$work/nginx.conf" -p "$work" &
+  bench_on_exit "kill $! 2>/dev/null; wait $! 2>/dev/null"
+  # Any answer (a 404 of /) means it listens.
+  for _ in $(seq 1 100); do curl -s -o /dev/null "http://127.0.0.1:$nport/" && break; sleep 0.05; done
+}
+
+# Requests per second of nginx serving FILE (a name in start_nginx's folder).
+nginx_rate() { # FILE
+  wrk -t"$threads" -c"$connections" -d"$duration" --latency "http://127.0.0.1:$nport/$1" >"$work/wrk.out"
+  awk '/Requests\/sec/ {print $2}' "$work/wrk.out"
 }

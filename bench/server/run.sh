@@ -24,10 +24,7 @@ bench_on_exit 'kill $server_pid 2>/dev/null; wait $server_pid 2>/dev/null'
 wait_for_health "$port"
 export TICKETS="$work/tickets.txt"
 # The top-40 answer as the game gets it, for nginx to serve the same bytes.
-mkdir -p "$work/www"
-curl -s -H 'Content-Type: application/json' -H "X-Authorization: $(head -n1 "$TICKETS")" \
-  -d '{"StatisticName":"rating_classic","StartPosition":0,"MaxResultsCount":40,"ProfileConstraints":{"ShowDisplayName":true,"ShowLocations":true,"ShowAvatarUrl":true}}' \
-  "http://127.0.0.1:$port/Client/GetLeaderboard" >"$work/www/top40.json"
+save_top40 "$port" "$(head -n1 "$TICKETS")" "$work/www/top40.json"
 
 echo "touchline-server: GetLeaderboard..."
 read -r lb_rps lb_p99 lb_err < <(wrk_run "$root/bench/server/leaderboard.lua" "$port" /Client/GetLeaderboard)
@@ -61,25 +58,8 @@ start_redis --appendonly yes --appendfsync always
 read -r ra_rps ra_p99 < <(REDIS_REQUESTS=${REDIS_DURABLE_REQUESTS:-100000} redis_csv ZADD lb __rand_int__ player:__rand_int__)
 
 echo "nginx: the same top-40 bytes as a file..."
-nport=$(free_port)
-cat >"$work/nginx.conf" <<NGINX
-user root;
-worker_processes $(nproc);
-daemon off;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events { worker_connections 4096; }
-http {
-  access_log off;
-  server { listen 127.0.0.1:$nport; root $work/www; location / { default_type application/json; } }
-}
-NGINX
-nginx -c "$work/nginx.conf" -p "$work" &
-nginx_pid=$!
-bench_on_exit "kill $nginx_pid 2>/dev/null; wait $nginx_pid 2>/dev/null"
-for _ in $(seq 1 100); do curl -sf "http://127.0.0.1:$nport/top40.json" >/dev/null && break; sleep 0.05; done
-wrk -t"$threads" -c"$connections" -d"$duration" --latency "http://127.0.0.1:$nport/top40.json" >"$work/wrk.out"
-ng_rps=$(awk '/Requests\/sec/ {print $2}' "$work/wrk.out")
+start_nginx "$work/www"
+ng_rps=$(nginx_rate top40.json)
 ng_bytes=$(stat -c %s "$work/www/top40.json")
 
 cores=$(nproc)
