@@ -34,6 +34,25 @@ Sector SectorAt(float z) {
 
 constexpr float Pi = 3.14159265358979f;
 
+// The needle's turn (degrees clockwise) for a quaternion z, as SetNeedleZ sets it.
+float RotationOf(float z) { return -2.0f * std::asin(z) * 180.0f / Pi; }
+
+// With reduced motion the needle steps instead of swinging: the middle of
+// each sector in the swing's order (40, 100, 60, 100, and round), within the
+// swing's reach as the layout gives it.
+Clip NeedleSteps(const Clip& swing) {
+    float reach = 0;
+    for (const Track& t : swing.tracks)
+        if (t.property == TweenProperty::Rotation)
+            for (float k : t.keys)
+                reach = std::fmax(reach, std::fabs(k));
+    const float edge = RotationOf(HundredEdge);
+    const float forty = -reach / 2, hundred = edge / 2, sixty = (edge + reach) / 2;
+    Clip steps;
+    steps.tracks = {{TweenProperty::Rotation, {forty, hundred, sixty, hundred}}};
+    return steps;
+}
+
 }  // namespace
 
 const char* OfferManager::PrizeLabel(float z) {
@@ -104,6 +123,10 @@ void OfferManager::OnCreate() {
     Operation("SetNeedleZ", [this, number](std::string_view arg) { SetNeedleZ(number(arg)); });
     // The needle is the game itself: it swings on however long the player waits.
     arrowAnim->gameplay = true;
+    // With reduced motion it steps from sector to sector every half second,
+    // so it can still be stopped, on the sector it shows.
+    arrowAnim->steps = NeedleSteps(arrowAnim->clip);
+    arrowAnim->stepSeconds = 0.5f;
     // Modal: Esc is "no thanks" once it shows, Enter the panel's main button;
     // nothing reaches the result screen beneath.
     Modal::Attach(offerScreen, {.onKey = [this](Key k) {
@@ -131,7 +154,7 @@ float OfferManager::NeedleZ() const {
 
 void OfferManager::SetNeedleZ(float z) {
     z = std::fmax(-1.0f, std::fmin(1.0f, z));
-    arrow->pose.rotation = -2.0f * std::asin(z) * 180.0f / Pi;
+    arrow->pose.rotation = RotationOf(z);
 }
 
 void OfferManager::OnFrame() {

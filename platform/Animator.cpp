@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Clock.h"
+#include "platform/Motion.h"
 
 namespace tl {
 namespace {
@@ -38,6 +39,19 @@ float Eased(float t, Ease ease) {
     return t;
 }
 
+void Set(Pose& pose, TweenProperty property, float v) {
+    switch (property) {
+        case TweenProperty::Scale: pose.scale = {v, v}; break;
+        case TweenProperty::OffsetX: pose.offset.x = v; break;
+        case TweenProperty::OffsetY: pose.offset.y = v; break;
+        case TweenProperty::Rotation: pose.rotation = v; break;
+        case TweenProperty::Alpha: pose.alpha = v; break;
+        case TweenProperty::TintR: pose.tint.r = v; break;
+        case TweenProperty::TintG: pose.tint.g = v; break;
+        case TweenProperty::TintB: pose.tint.b = v; break;
+    }
+}
+
 }  // namespace
 
 float Track::Sample(float t01, Ease ease) const {
@@ -56,19 +70,27 @@ void Clip::Apply(Pose& pose, float t) const {
     float t01 = duration > 0 ? t / duration : 1;
     if (loop && duration > 0)
         t01 = std::fmod(t, duration) / duration;
-    for (auto& track : tracks) {
-        float v = track.Sample(t01, ease);
-        switch (track.property) {
-            case TweenProperty::Scale: pose.scale = {v, v}; break;
-            case TweenProperty::OffsetX: pose.offset.x = v; break;
-            case TweenProperty::OffsetY: pose.offset.y = v; break;
-            case TweenProperty::Rotation: pose.rotation = v; break;
-            case TweenProperty::Alpha: pose.alpha = v; break;
-            case TweenProperty::TintR: pose.tint.r = v; break;
-            case TweenProperty::TintG: pose.tint.g = v; break;
-            case TweenProperty::TintB: pose.tint.b = v; break;
-        }
-    }
+    ApplyAt(pose, t01);
+}
+
+void Clip::ApplyEnd(Pose& pose) const { ApplyAt(pose, 1); }
+
+size_t Clip::Steps() const {
+    size_t n = 0;
+    for (auto& track : tracks)
+        n = std::max(n, track.keys.size());
+    return n;
+}
+
+void Clip::ApplyStep(Pose& pose, size_t step) const {
+    for (auto& track : tracks)
+        if (!track.keys.empty())
+            Set(pose, track.property, track.keys[std::min(step, track.keys.size() - 1)]);
+}
+
+void Clip::ApplyAt(Pose& pose, float t01) const {
+    for (auto& track : tracks)
+        Set(pose, track.property, track.Sample(t01, ease));
 }
 
 void Animator::SetTrigger(std::string_view trigger) {
@@ -77,8 +99,23 @@ void Animator::SetTrigger(std::string_view trigger) {
         return;
     _playing = it->first;
     _time = 0;
-    if (Object* o = GetObject())
+    _fadeTo = -1;
+    Object* o = GetObject();
+    if (!o)
+        return;
+    if (!Motion::Reduced()) {
         it->second.Apply(o->pose, 0);
+        return;
+    }
+    // Nothing moves, shakes or flashes: the clip's last pose at once, an
+    // entrance fading into it.
+    it->second.ApplyEnd(o->pose);
+    if (trigger == "show") {
+        _fadeTo = o->pose.alpha;
+        o->pose.alpha = 0;
+    } else {
+        _playing.clear();
+    }
 }
 
 void Animator::Stop() { _playing.clear(); }
@@ -99,6 +136,15 @@ void Animator::OnFrame() {
         return;
     }
     _time += float(GameClock::DeltaTime());
+    if (_fadeTo >= 0) {
+        const float done = std::min(1.0f, _time / ReducedEntranceSeconds);
+        o->pose.alpha = _fadeTo * done;
+        if (done >= 1) {
+            _fadeTo = -1;
+            _playing.clear();
+        }
+        return;
+    }
     const Clip& clip = it->second;
     if (!clip.loop && _time >= clip.duration) {
         clip.Apply(o->pose, clip.duration);
@@ -119,6 +165,8 @@ std::unique_ptr<Component> Animation::Clone() const {
     a->clip = clip;
     a->enabled = enabled;
     a->gameplay = gameplay;
+    a->steps = steps;
+    a->stepSeconds = stepSeconds;
     return a;
 }
 
@@ -128,14 +176,22 @@ void Animation::OnFrame() {
         return;
     if (restingWhileIdle && clip.loop && !gameplay)
         return;
+    if (Motion::Reduced() && !gameplay) {
+        clip.ApplyEnd(o->pose);
+        return;
+    }
     _time += float(GameClock::DeltaTime());
+    if (Motion::Reduced() && steps.Steps() > 0 && stepSeconds > 0) {
+        steps.ApplyStep(o->pose, size_t(_time / stepSeconds) % steps.Steps());
+        return;
+    }
     if (!clip.loop && _time > clip.duration)
         _time = clip.duration;
     clip.Apply(o->pose, _time);
 }
 
 Object* SpawnEffect(const Object* effectTemplate, Object* parent, double lifetime) {
-    if (!effectTemplate || !parent)
+    if (!effectTemplate || !parent || Motion::Reduced())
         return nullptr;
     auto copy = effectTemplate->Clone();
     copy->SetActive(true);
