@@ -46,7 +46,7 @@ int HintButtons::ExpertRange(int level) {
 }
 
 void HintButtons::ShowAffordability() {
-    ShowAffordable(hintObj, Params::hints > 0 || Params::money >= *rules.fiftyCost);
+    ShowAffordable(hintObj, Params::hints > 0 || Params::money >= *rules.fiftyCost, fiftyPrice);
     ShowAffordable(joeObj, Params::money >= *rules.expertCost, joePrice);
 }
 
@@ -54,6 +54,10 @@ void HintButtons::CheckHints() {
     const bool owned = Params::hints != 0;
     SetShown(lampObj, owned);
     SetShown(coinsObj, !owned);
+    if (fiftyPrice)
+        fiftyPrice->text = std::to_string(*rules.fiftyCost);
+    if (joePrice)
+        joePrice->text = std::to_string(*rules.expertCost);
 }
 
 void HintButtons::CheckMoneyForHints() {

@@ -50,6 +50,7 @@ public:
     Object* hintObj = nullptr;   // the fifty-fifty button
     Object* lampObj = nullptr;   // its face while hints are owned
     Object* coinsObj = nullptr;  // its face with the coin price
+    Text* fiftyPrice = nullptr;  // that price, in figures on the face
     Object* hintFx = nullptr;    // the flash when it is used
     Object* joeObj = nullptr;    // the expert button
     Object* joePopup = nullptr;  // the expert's bubble
@@ -65,6 +66,7 @@ public:
         bind(hintObj, "hintObj");
         bind(lampObj, "lampObj");
         bind(coinsObj, "coinsObj");
+        bind(fiftyPrice, "fiftyPrice");
         bind(hintFx, "hintFx");
     }
     template <class BindFn>
@@ -88,9 +90,11 @@ public:
     }
 
     // Each frame: what cannot be paid looks greyed, its price in red (a
-    // press still does nothing, as the rules say).
+    // press still does nothing, as the rules say); greyed, it still says
+    // its price.
     void ShowAffordability();
-    // The fifty-fifty's face: the lamp while hints are owned, else the price.
+    // The fifty-fifty's face: the lamp while hints are owned, else the
+    // price; the prices read as the rules set them.
     void CheckHints();
     // At a question's start: the expert shows only when it can be paid, and
     // with no hint owned so does the fifty-fifty (the tournament's check).

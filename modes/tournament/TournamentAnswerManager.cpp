@@ -41,6 +41,7 @@ void TournamentAnswerManager::OnCreate() {
     answers.BindVerdict(bind);
     hints.BindFifty(bind);
     hints.BindExpert(bind);
+    hints.BindPrices(bind);
     TL_BIND(gameScreenAnim);
     TL_BIND(plashkaAnim);
     TL_BIND(imageAnim);

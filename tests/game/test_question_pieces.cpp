@@ -72,6 +72,8 @@ std::string ScreenLayout(const std::string& m) {
     for (const char* name : {"hintObj", "joeObj"})
         s += std::string("  object ") + name + "\n    rect anchor=top pos=0,200 size=150,150\n    button on=" + m +
              ".Nothing\n    bind " + m + "." + name + "\n";
+    s += "  object FiftyPrice\n    rect anchor=top pos=0,200 size=150,150\n    text \"\"\n    bind " + m +
+         ".fiftyPrice\n";
     for (const char* name : {"lampObj", "coinsObj", "hintFx", "joePopup"})
         s += std::string("  object ") + name + "\n    rect anchor=top pos=0,200 size=150,150\n    bind " + m + "." +
              name + "\n";
@@ -178,6 +180,31 @@ TEST_F(QuestionPieces, AJudgedAnswerCarriesItsMark) {
     for (const AnswerBoard::Slot& slot : b->answers.slots) {
         EXPECT_FALSE(slot.tick->ActiveSelf());
         EXPECT_FALSE(slot.cross->ActiveSelf());
+    }
+}
+
+// A hint button the coins do not reach looks greyed and still says what it
+// costs, in figures: the fifty-fifty's coin face and the expert, by the
+// mode's rules.
+TEST_F(QuestionPieces, AGreyedHintStillSaysItsPrice) {
+    for (const HintRules* rules : {&ClassicHints, &TournamentHints, &TopLeagueHints}) {
+        a->hints.rules = *rules;
+        a->hints.joePrice = a->hints.joeText;  // a label to show the expert's price on
+        Params::hints = 0;
+        Params::money = 0;
+        a->hints.CheckHints();
+        a->hints.ShowAffordability();
+        EXPECT_TRUE(a->hints.coinsObj->ActiveSelf());
+        EXPECT_FALSE(a->hints.lampObj->ActiveSelf());
+        EXPECT_NE(a->hints.hintObj->pose.tint, Color::White());
+        ASSERT_NE(a->hints.fiftyPrice, nullptr);
+        EXPECT_TRUE(a->hints.fiftyPrice->GetObject()->ActiveSelf());
+        EXPECT_EQ(a->hints.fiftyPrice->text, std::to_string(*rules->fiftyCost));
+        EXPECT_EQ(a->hints.joePrice->text, std::to_string(*rules->expertCost));
+        Params::money = 1000;
+        a->hints.ShowAffordability();
+        EXPECT_EQ(a->hints.hintObj->pose.tint, Color::White());
+        EXPECT_EQ(a->hints.fiftyPrice->text, std::to_string(*rules->fiftyCost));
     }
 }
 
