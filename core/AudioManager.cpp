@@ -37,8 +37,12 @@ void AudioManager::OnCreate() {
     _registered = true;
     SceneManager::DontDestroyOnLoad(GetObject());
     sounds = DefaultSounds();
-    for (auto& s : sounds)
+    for (auto& s : sounds) {
         s.source = Audio::CreateSource(s.name, s.clip, s.volume, s.pitch, s.loop);
+        // The music has a volume of its own; every other sound is an effect.
+        if (s.name == "music")
+            Audio::SetGroup(s.source, Audio::Group::Music);
+    }
     Button::clickHook = [] { PlayIfLive("button"); };
     Operation("Play", [this](std::string_view name) { Play(name); });
     Operation("Stop", [this](std::string_view name) { Stop(name); });

@@ -35,10 +35,12 @@ inline constexpr std::string_view LocalDayTime = "LocalDayTime";              //
 inline constexpr std::string_view LocalDaySecLeft = "LocalDaySecLeft";        // string: seconds to the day's end
 inline constexpr std::string_view DailyRewardDay = "DailyRewardDay";          // int, default 0
 inline constexpr std::string_view DailyRewardPending =
-    "DailyRewardPending";                                         // int 1 while a counted day waits for its claim
-inline constexpr std::string_view SoundOff = "soundOff";          // presence
-inline constexpr std::string_view VibroOff = "vibroOff";          // presence
-inline constexpr std::string_view RemindersOff = "remindersOff";  // presence
+    "DailyRewardPending";                                           // int 1 while a counted day waits for its claim
+inline constexpr std::string_view SoundOff = "soundOff";            // presence
+inline constexpr std::string_view VibroOff = "vibroOff";            // presence
+inline constexpr std::string_view RemindersOff = "remindersOff";    // presence
+inline constexpr std::string_view MusicVolume = "musicVolume";      // float 0..1, 1 when absent
+inline constexpr std::string_view EffectsVolume = "effectsVolume";  // float 0..1, 1 when absent
 // The accessibility settings: reduce motion and reading aloud are on while
 // their keys are present, the kit questions are asked while theirs is absent.
 inline constexpr std::string_view ReduceMotion = "reduceMotion";        // presence

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/Log.h"
@@ -17,6 +19,7 @@ struct Source {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
     float volume = 1;
+    Audio::Group group = Audio::Group::Effects;
     bool loop = false;
     Audio::State state = Audio::State::Stopped;  // of a loop; one-shots are asked of the mixer
 };
@@ -30,6 +33,7 @@ struct AudioState {
     std::map<int, Source> sources;
     std::map<std::string, Mix_Chunk*> chunks;  // shared by sources of the same clip
     std::vector<std::string> played;
+    float groupVolume[2] = {1, 1};  // effects, music
 };
 
 AudioState& A() {
@@ -38,6 +42,13 @@ AudioState& A() {
 }
 
 bool Held() { return A().paused || A().suspended; }
+
+float Mixed(const Source& s) { return s.volume * A().groupVolume[s.group == Audio::Group::Music ? 1 : 0]; }
+
+void ApplyVolume(const Source& s) {
+    if (A().device && s.channel >= 0)
+        Mix_Volume(s.channel, int(Mixed(s) * MIX_MAX_VOLUME + 0.5f));
+}
 
 // ALSA writes each step of a failed device search to stderr ("ALSA lib ...
 // cannot find card '0'"), which reads like a crash on a machine without a
@@ -156,7 +167,7 @@ void Audio::Play(SourceId id) {
         // Held back, a one-shot would sound out of place when the audio comes
         // back, together with every other one asked for meanwhile.
         if (playable && !Held()) {
-            Mix_Volume(s.channel, int(s.volume * MIX_MAX_VOLUME));
+            ApplyVolume(s);
             Mix_PlayChannel(s.channel, s.chunk, 0);
         }
         return;
@@ -164,7 +175,7 @@ void Audio::Play(SourceId id) {
     s.state = Held() ? State::Paused : State::Playing;
     if (!playable)
         return;
-    Mix_Volume(s.channel, int(s.volume * MIX_MAX_VOLUME));
+    ApplyVolume(s);
     Mix_PlayChannel(s.channel, s.chunk, -1);
     if (Held())
         Mix_Pause(s.channel);
@@ -201,8 +212,29 @@ void Audio::SetVolume(SourceId id, float volume) {
     if (it == a.sources.end())
         return;
     it->second.volume = volume;
-    if (a.device && it->second.channel >= 0)
-        Mix_Volume(it->second.channel, int(volume * MIX_MAX_VOLUME));
+    ApplyVolume(it->second);
+}
+
+void Audio::SetGroup(SourceId id, Group group) {
+    auto it = A().sources.find(id);
+    if (it == A().sources.end())
+        return;
+    it->second.group = group;
+    ApplyVolume(it->second);
+}
+
+void Audio::SetGroupVolume(Group group, float volume) {
+    A().groupVolume[group == Group::Music ? 1 : 0] = std::clamp(std::isfinite(volume) ? volume : 1.0f, 0.0f, 1.0f);
+    for (auto& [id, s] : A().sources)
+        if (s.group == group)
+            ApplyVolume(s);
+}
+
+float Audio::GroupVolume(Group group) { return A().groupVolume[group == Group::Music ? 1 : 0]; }
+
+float Audio::MixedVolume(SourceId id) {
+    auto it = A().sources.find(id);
+    return it == A().sources.end() ? 0.0f : Mixed(it->second);
 }
 
 namespace {

@@ -34,6 +34,15 @@ public:
     enum class State { Stopped, Playing, Paused };
     static State StateOf(SourceId id);
     static void SetVolume(SourceId id, float volume);
+    // The two groups the player sets the volume of: the music, and the
+    // effects (every other sound). A source plays at its own volume times
+    // its group's; a group's volume (0 to 1) holds for what plays at once.
+    enum class Group { Effects, Music };
+    static void SetGroup(SourceId id, Group group);
+    static void SetGroupVolume(Group group, float volume);
+    static float GroupVolume(Group group);
+    // What the mixer is given for a source (0 to 1).
+    static float MixedVolume(SourceId id);
     static void PauseAll(bool paused);
     static bool Paused();
     // While the game is in the background nothing plays either, whatever the

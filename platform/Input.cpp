@@ -415,9 +415,13 @@ void MoveFocus(Object* screen, Key key) {
             to = Stepped(from, key == Key::Down || key == Key::Right ? 1 : -1, order);
     }
     S().ringShown = true;
-    auto* target = screen->Get<KeyTarget>();
-    target->focus = to->GetHandle();
-    target->chosen = true;
+    // Only a move is the player's choice; shown where it started, the focus
+    // still follows the main button (answers that open, a way on that appears).
+    if (to != from) {
+        auto* target = screen->Get<KeyTarget>();
+        target->focus = to->GetHandle();
+        target->chosen = true;
+    }
     PlaceRing(to);
     // Read aloud where it went (nothing while narration is off).
     Narration::Focused(to);

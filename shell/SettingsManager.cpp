@@ -1,5 +1,9 @@
 #include "shell/SettingsManager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
@@ -54,6 +58,39 @@ const SettingsManager::Switch SettingsManager::Switches[] = {
      [](bool on) { Narration::SetEnabled(on); }, true},
 };
 
+// The two volumes: each stored as a float, 1 while absent, applied to its
+// group of sounds as it changes and when the game starts.
+struct SettingsManager::Volume {
+    Slider* SettingsManager::*slider;
+    float SettingsManager::*value;
+    std::string_view key;
+    Audio::Group group;
+};
+
+const SettingsManager::Volume SettingsManager::Volumes[] = {
+    {&SettingsManager::musicSlider, &SettingsManager::musicVolume, PrefKeys::MusicVolume, Audio::Group::Music},
+    {&SettingsManager::effectsSlider, &SettingsManager::effectsVolume, PrefKeys::EffectsVolume, Audio::Group::Effects},
+};
+
+void SettingsManager::SetVolume(const Volume& v, float volume, bool store) {
+    // A stored value from elsewhere may be anything: only 0 to 1 is a volume.
+    volume = std::clamp(std::isfinite(volume) ? volume : 1.0f, 0.0f, 1.0f);
+    this->*v.value = volume;
+    Audio::SetGroupVolume(v.group, volume);
+    if (Slider* sl = this->*v.slider)
+        sl->SetValue(volume, false);
+    if (store)
+        Prefs::SetFloat(v.key, volume);
+}
+
+void SettingsManager::CheckVolumes() {
+    for (const Volume& v : Volumes)
+        SetVolume(v, float(Prefs::GetFloat(v.key, 1.0)), false);
+}
+
+void SettingsManager::MusicVolume(float volume) { SetVolume(Volumes[0], volume, true); }
+void SettingsManager::EffectsVolume(float volume) { SetVolume(Volumes[1], volume, true); }
+
 void SettingsManager::Apply(const Switch& s, bool on) {
     s.apply(on);
     if (Image* icon = s.icon ? this->*s.icon : nullptr)
@@ -90,6 +127,10 @@ void SettingsManager::OnCreate() {
     TL_BIND(narrationNote);
     TL_BIND(accessibilityScreen);
     TL_BIND(accessibilityClose);
+    TL_BIND(musicSlider);
+    TL_BIND(effectsSlider);
+    TL_FIELD(musicVolume);
+    TL_FIELD(effectsVolume);
     TL_BIND(settingsScreen);
     TL_BIND(closeButton);
     TL_BIND_LIST(languageButtons);
@@ -120,6 +161,20 @@ void SettingsManager::OnCreate() {
     TL_HANDLER(ResetStatistics);
     TL_HANDLER(KeepStatistics);
     Operation("ChooseLanguage", [this](std::string_view lang) { ChooseLanguage(lang); });
+    TL_HANDLER(CheckVolumes);
+    // The sliders call with their value; a value that is no number leaves the volume as it is.
+    auto volume = [this](const Volume& v) {
+        return [this, &v](std::string_view arg) {
+            float f = 0;
+            auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), f);
+            if (ec == std::errc() && end == arg.data() + arg.size())
+                SetVolume(v, f, true);
+            else
+                Log::Warning("Settings: not a volume: " + std::string(arg));
+        };
+    };
+    Operation("MusicVolume", volume(Volumes[0]));
+    Operation("EffectsVolume", volume(Volumes[1]));
     // Esc closes it as its close button does.
     Modal::Attach(settingsScreen, {.back = closeButton});
     Modal::Attach(accessibilityScreen, {.back = accessibilityClose});
@@ -133,6 +188,7 @@ void SettingsManager::OnStart() {
     CheckReduceMotionSettings();
     CheckKitQuestionsSettings();
     CheckNarrationSettings();
+    CheckVolumes();
     MarkLanguage();
 }
 

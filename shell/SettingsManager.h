@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "platform/Controller.h"
+#include "platform/Slider.h"
 #include "platform/Ui.h"
 
 namespace tl {
 
-// The settings screen: sound, vibration and reminders on or off, the
-// language, the store page and the maker's social pages, and behind its own
-// button the accessibility settings (reduce motion, the kit questions,
-// reading aloud). It starts with the main scene, so the stored settings hold
-// from the first frame.
+// The settings screen: sound, vibration and reminders on or off, the music's
+// and the effects' volumes, the language, the store page and the maker's
+// social pages, and behind its own button the accessibility settings (reduce
+// motion, the kit questions, reading aloud). It starts with the main scene,
+// so the stored settings hold from the first frame.
 class SettingsManager : public Controller {
     TL_CLASS(SettingsManager)
 public:
@@ -30,6 +31,11 @@ public:
     Text* narrationNote = nullptr;
     Object* accessibilityScreen = nullptr;
     Object* accessibilityClose = nullptr;
+    // The volumes (0 to 1) the mixer gives the music and every other sound.
+    Slider* musicSlider = nullptr;
+    Slider* effectsSlider = nullptr;
+    float musicVolume = 1;
+    float effectsVolume = 1;
     Object* settingsScreen = nullptr;
     Object* closeButton = nullptr;
     // The seven language buttons; each passes its language's name.
@@ -55,6 +61,9 @@ public:
     // Off, the classic mode leaves its kit kind out; a kept kit question
     // nobody has answered yet gives way to another.
     void KitQuestionsOff();
+    void CheckVolumes();
+    void MusicVolume(float volume);
+    void EffectsVolume(float volume);
     void ChooseLanguage(std::string_view lang);
     void RateUs();
     void OpenFacebook();
@@ -79,6 +88,9 @@ private:
     void Apply(const Switch& s, bool on);
     void Check(const Switch& s);
     void Changed(const Switch& s);
+    struct Volume;
+    static const Volume Volumes[];
+    void SetVolume(const Volume& v, float volume, bool store);
     void MarkLanguage();
     void ShowNarrationNote();
 };

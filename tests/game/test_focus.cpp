@@ -1,12 +1,14 @@
 // The keyboard focus over a small scene: reading order, what it skips, where
 // it starts, the arrows, a panel that takes it and gives it back, the ring,
 // and the slider it steps.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "platform/Modal.h"
 #include "platform/Scene.h"
@@ -251,6 +253,59 @@ TEST_F(Focus, AControllerPlaysAsTheKeysDo) {
     EXPECT_EQ(PadFromName("a"), Pad::A);
     EXPECT_EQ(PadFromName("X"), Pad::None);
     EXPECT_EQ(KeyFromName("shift+tab"), Key::ShiftTab);
+}
+
+// A controller plugged in while the game runs (SDL's virtual one, as the
+// machine has none) plays from its first event, its stick steps once per
+// push, and one pulled out is let go.
+TEST_F(Focus, AControllerPluggedInPlaysAndOneUnpluggedIsLetGo) {
+    Gamepads::Open();
+    auto pump = [] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            Gamepads::Handle(e);
+    };
+    pump();
+    int before = Gamepads::Count();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pump();
+    EXPECT_EQ(Gamepads::Count(), before + 1);
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    auto button = [&](SDL_GameControllerButton b) {
+        SDL_JoystickSetVirtualButton(stick, b, SDL_PRESSED);
+        pump();
+        SDL_JoystickSetVirtualButton(stick, b, SDL_RELEASED);
+        pump();
+    };
+    auto axis = [&](Sint16 value) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, value);
+        pump();
+    };
+    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus
+    EXPECT_EQ(FocusName(), "Header");
+    axis(30000);  // pushed down: one step
+    axis(32000);  // held there: no more
+    EXPECT_EQ(FocusName(), "B");
+    axis(0);
+    axis(30000);  // let go and pushed again: one more
+    axis(0);
+    EXPECT_EQ(FocusName(), "D");
+    button(SDL_CONTROLLER_BUTTON_A);
+    button(SDL_CONTROLLER_BUTTON_B);
+    std::vector<std::string> want = {"D", "Shade"};
+    EXPECT_EQ(pressed, want);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_EQ(Gamepads::Count(), before);
+    Gamepads::Close();
 }
 
 }  // namespace

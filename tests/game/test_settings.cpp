@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/AudioManager.h"
 #include "core/Params.h"
@@ -148,6 +149,68 @@ TEST_F(SettingsTest, TheSwitchesStoreTheirKeysAndSwitchOnAgain) {
     EXPECT_TRUE(Audio::Paused());
     settings->soundToggle->Flip();
     EXPECT_FALSE(Audio::Paused());
+}
+
+// Each volume slider: what is stored holds from the start, a step or a drag
+// is stored and reaches the mixer at once, and only its own group follows.
+TEST_F(SettingsTest, TheVolumeSlidersStoreTheirVolumesAndTheMixerFollows) {
+    struct Case {
+        const char* name;
+        std::optional<double> storedMusic, storedEffects;
+        float music, effects;  // what the start makes of them
+    };
+    const Case cases[] = {
+        {"nothing stored: full volume", std::nullopt, std::nullopt, 1, 1},
+        {"stored volumes", 0.3, 0.6, 0.3f, 0.6f},
+        {"out of range: the nearest end", 7, -2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        if (c.storedMusic)
+            Prefs::SetFloat(PrefKeys::MusicVolume, *c.storedMusic);
+        if (c.storedEffects)
+            Prefs::SetFloat(PrefKeys::EffectsVolume, *c.storedEffects);
+        SettingsManager* settings = Start();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_FLOAT_EQ(settings->musicSlider->value, c.music);
+        EXPECT_FLOAT_EQ(settings->effectsSlider->value, c.effects);
+        EXPECT_FLOAT_EQ(Audio::GroupVolume(Audio::Group::Music), c.music);
+        EXPECT_FLOAT_EQ(Audio::GroupVolume(Audio::Group::Effects), c.effects);
+        SceneManager::Shutdown();
+    }
+
+    Prefs::DeleteAll();
+    SettingsManager* settings = Start();
+    auto own = [](std::string_view name) {
+        for (auto& s : AudioManager::instance->sounds)
+            if (s.name == name)
+                return s.volume;
+        return 0.0f;
+    };
+    // A step down of the music: stored, and the music alone is quieter.
+    settings->musicSlider->Step(-1);
+    EXPECT_DOUBLE_EQ(Prefs::GetFloat(PrefKeys::MusicVolume, -1), double(0.9f));
+    EXPECT_FLOAT_EQ(Audio::MixedVolume(SourceOf("music")), own("music") * 0.9f);
+    EXPECT_FLOAT_EQ(Audio::MixedVolume(SourceOf("correct")), own("correct"));
+    // A drag of the effects to the track's left end silences the effects.
+    Object* track = settings->effectsSlider->GetObject();
+    settings->settingsScreen->Show();
+    App::StepFrame(1.0 / 60);
+    Input::HitTest({0, 0});  // lays the scene out
+    Vec2 start = track->worldTransform.Apply({track->worldRect.x + 1, track->worldRect.y + track->worldRect.h / 2});
+    Input::PointerDown(start);
+    Input::PointerMove({start.x - 300, start.y});
+    Input::PointerUp({start.x - 300, start.y});
+    EXPECT_FLOAT_EQ(settings->effectsSlider->value, 0);
+    EXPECT_DOUBLE_EQ(Prefs::GetFloat(PrefKeys::EffectsVolume, -1), 0);
+    EXPECT_FLOAT_EQ(Audio::MixedVolume(SourceOf("correct")), 0);
+    EXPECT_FLOAT_EQ(Audio::MixedVolume(SourceOf("music")), own("music") * 0.9f);
+    // A bad value from a script's call changes nothing.
+    CallHandler("SettingsManager.MusicVolume", "loud", true);
+    EXPECT_FLOAT_EQ(settings->musicVolume, 0.9f);
+    Audio::SetGroupVolume(Audio::Group::Music, 1);
+    Audio::SetGroupVolume(Audio::Group::Effects, 1);
 }
 
 TEST_F(SettingsTest, SwitchingSoundOnResumesTheMusicAndNothingHeldBackBurstsOut) {
