@@ -612,6 +612,14 @@ Object* Input::KeyScreen() {
     return best;
 }
 
+std::vector<Object*> Input::KeyScreens() {
+    std::vector<Object*> screens;
+    for (auto& h : S().keyScreens)
+        if (Object* o = h.Get(); o && !o->IsDestroyed())
+            screens.push_back(o);
+    return screens;
+}
+
 void Input::TakeKeys(Object* screen, ScreenKeys keys) {
     if (!screen)
         return;

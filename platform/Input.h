@@ -112,6 +112,8 @@ public:
     static void TakeKeys(Object* screen, ScreenKeys keys);
     // The screen the next key would reach, or nullptr (also under a blocked canvas).
     static Object* KeyScreen();
+    // Every screen that takes keys, shown or not, in the order they took them.
+    static std::vector<Object*> KeyScreens();
     static TextInput* FocusedInput();
     static void Reset();
 };
