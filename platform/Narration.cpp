@@ -65,6 +65,24 @@ const Object* FindShown(const Object* o, std::string_view name) {
     return nullptr;
 }
 
+constexpr std::pair<std::string_view, std::string_view> IconNames[] = {
+    {"ui/icon_close", "key_common_close"},
+    {"ui/icon_back", "key_common_back"},
+    {"ui/icon_pause", "key_pause_title"},
+    {"ui/icon_settings", "key_menu_settings"},
+};
+
+const Image* FirstIcon(const Object* o) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return nullptr;
+    if (auto* img = o->Get<Image>(); img && img->picture.path.starts_with("ui/icon_"))
+        return img;
+    for (auto& child : o->Children())
+        if (const Image* img = FirstIcon(child.get()))
+            return img;
+    return nullptr;
+}
+
 std::string_view CurrentLanguage() { return Narration::LanguageCode(Localization::Current()); }
 
 }  // namespace
@@ -174,6 +192,13 @@ std::string Narration::LabelOf(const Object* control) {
                 label = t->text;
                 break;
             }
+    // A button drawn as an icon alone (close, back, pause, settings) is read
+    // by what its icon stands for.
+    if (label.empty())
+        if (const Image* icon = FirstIcon(control))
+            for (auto [picture, key] : IconNames)
+                if (icon->picture.path == picture)
+                    label = Localization::Get(key);
     if (auto* toggle = control->Get<Toggle>())
         Append(label, Localization::Get(toggle->isOn ? "key_settings_on" : "key_settings_off"));
     if (auto* slider = control->Get<Slider>())

@@ -95,6 +95,9 @@ protected:
         button = panel->AddChild("Close");
         button->AddComponent<Button>();
         Label(button->AddChild("Label"), "Close");
+        icon = panel->AddChild("Back");
+        icon->AddComponent<Button>();
+        icon->AddChild("Icon")->AddComponent<Image>()->picture = {"ui/icon_back"};
         panel->Hide();
         Input::TakeKeys(panel, {});
         anchor = scene->Root()->AddChild("Answers");
@@ -108,7 +111,8 @@ protected:
 
 public:  // for the cases' steps
     std::unique_ptr<Scene> scene;
-    Object *menu = nullptr, *panel = nullptr, *row = nullptr, *toggle = nullptr, *button = nullptr, *anchor = nullptr;
+    Object *menu = nullptr, *panel = nullptr, *row = nullptr, *toggle = nullptr, *button = nullptr, *anchor = nullptr,
+           *icon = nullptr;
 };
 
 TEST_F(NarrationRules, WhatEachStepIsHeardAs) {
@@ -189,6 +193,12 @@ TEST_F(NarrationRules, WhatEachStepIsHeardAs) {
              Frame();
          },
          {{"Close", Cut}, {"Sound. On", Cut}, {"Sound. Off", Cut}}},
+        {"a button drawn as an icon alone is read by what the icon stands for, not by the panel's title",
+         [](NarrationRules& t) {
+             Narration::Focused(t.icon);
+             Frame();
+         },
+         {{"Back", Cut}}},
         {"turned off, nothing is said",
          [](NarrationRules& t) {
              Narration::SetEnabled(false);
