@@ -11,6 +11,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/Log.h"
 
@@ -204,8 +207,16 @@ struct DesktopSpeech::Worker {
         char* error = nullptr;
         // The desktop's own service is started when it does not run yet, as
         // every speech-dispatcher client does; a given socket is used as it is.
-        connection = lib.open("touchline", "main", nullptr, SPD_MODE_SINGLE, socket.empty() ? nullptr : &address,
-                              socket.empty() ? 1 : 0, &error);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // A failed connection drops the library's own autospawn message
+            // ("Autospawn disabled"), which the game cannot free; the leak
+            // check leaves what the library allocates here to the library.
+            __lsan::ScopedDisabler libraryAllocations;
+#endif
+            connection = lib.open("touchline", "main", nullptr, SPD_MODE_SINGLE, socket.empty() ? nullptr : &address,
+                                  socket.empty() ? 1 : 0, &error);
+        }
         if (!connection) {
             Log::Info(std::string("Speech: no speech service (") + (error ? error : "no answer") + ")");
             std::free(error);
