@@ -33,6 +33,7 @@
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/TestDriver.h"
+#include "platform/Ui.h"
 
 namespace tl {
 namespace {
@@ -141,6 +142,18 @@ Key MapKey(SDL_Keycode k, Uint16 mod) {
     }
 }
 
+// An object's rectangle of the last frame in window points.
+SDL_Rect WindowRectOf(const Object* o) {
+    auto& s = S();
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
+    const float toX = float(ww) / float(std::max(ow, 1)), toY = float(wh) / float(std::max(oh, 1));
+    const Rect& r = o->worldRect;
+    return {int((r.x * s.viewScale + s.viewOffset.x) * toX), int((r.y * s.viewScale + s.viewOffset.y) * toY),
+            int(r.w * s.viewScale * toX), int(r.h * s.viewScale * toY)};
+}
+
 void PollEvents() {
     auto& s = S();
     SDL_Event e;
@@ -209,13 +222,17 @@ void PollEvents() {
             default: Gamepads::Handle(e); break;
         }
     }
-    // Text entry only while a text input is being edited.
-    bool wantText = Input::FocusedInput() != nullptr;
-    if (wantText != bool(SDL_IsTextInputActive())) {
-        if (wantText)
+    // Text entry only while a text input is being edited, an input method's
+    // window just under the field.
+    TextInput* editing = Input::FocusedInput();
+    if ((editing != nullptr) != bool(SDL_IsTextInputActive())) {
+        if (editing) {
+            SDL_Rect near = WindowRectOf(editing->GetObject());
+            SDL_SetTextInputRect(&near);
             SDL_StartTextInput();
-        else
+        } else {
             SDL_StopTextInput();
+        }
     }
 }
 
@@ -257,6 +274,9 @@ bool OpenWindow() {
     auto& s = S();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // An input method draws what it is composing itself: the field shows
+    // the text it hands over.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // Wayland cannot be reached without a login session's XDG_RUNTIME_DIR,
     // and asking anyway only prints libwayland's error: try X11 alone then.
     auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
