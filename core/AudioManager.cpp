@@ -62,22 +62,22 @@ AudioManager::~AudioManager() {
         Audio::DestroySource(s.source);
 }
 
-void AudioManager::Play(std::string_view sound) {
+Sound* AudioManager::Find(std::string_view sound) {
     for (auto& s : sounds)
-        if (s.name == sound) {
-            Audio::Play(s.source);
-            return;
-        }
+        if (s.name == sound)
+            return &s;
     Log::Warning("Sound: " + std::string(sound) + " not found!");
+    return nullptr;
+}
+
+void AudioManager::Play(std::string_view sound) {
+    if (Sound* s = Find(sound))
+        Audio::Play(s->source);
 }
 
 void AudioManager::Stop(std::string_view sound) {
-    for (auto& s : sounds)
-        if (s.name == sound) {
-            Audio::Stop(s.source);
-            return;
-        }
-    Log::Warning("Sound: " + std::string(sound) + " not found!");
+    if (Sound* s = Find(sound))
+        Audio::Stop(s->source);
 }
 
 void AudioManager::PlayIfLive(std::string_view sound) {

@@ -45,6 +45,8 @@ protected:
     void OnStart() override;
 
 private:
+    // The named sound, or nullptr with a warning.
+    Sound* Find(std::string_view sound);
     bool _registered = false;
 };
 

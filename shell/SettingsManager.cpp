@@ -256,22 +256,21 @@ void SettingsManager::RateUs() { OpenUrl::Open(Settings::Get("store_url")); }
 void SettingsManager::OpenFacebook() { OpenUrl::Open(Settings::Get("facebook_url")); }
 void SettingsManager::OpenInstagram() { OpenUrl::Open(Settings::Get("instagram_url")); }
 
-void SettingsManager::ShowSettings() {
-    if (!settingsScreen)
+namespace {
+// The shade fades in while the panel pops up.
+void ShowPanelScreen(Object* screen) {
+    if (!screen)
         return;
-    // The shade fades in while the panel pops up.
-    settingsScreen->ShowEntrance();
-    PlayEntrance(settingsScreen->Find("Panel"));
+    screen->ShowEntrance();
+    PlayEntrance(screen->Find("Panel"));
 }
+}  // namespace
+
+void SettingsManager::ShowSettings() { ShowPanelScreen(settingsScreen); }
 
 void SettingsManager::CloseSettings() { Hide(settingsScreen); }
 
-void SettingsManager::ShowAccessibility() {
-    if (!accessibilityScreen)
-        return;
-    accessibilityScreen->ShowEntrance();
-    PlayEntrance(accessibilityScreen->Find("Panel"));
-}
+void SettingsManager::ShowAccessibility() { ShowPanelScreen(accessibilityScreen); }
 
 void SettingsManager::CloseAccessibility() { Hide(accessibilityScreen); }
 
