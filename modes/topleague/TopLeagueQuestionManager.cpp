@@ -8,6 +8,7 @@
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
 #include "economy/Lives.h"
+#include "economy/ShopManager.h"
 #include "economy/Statistics.h"
 #include "modes/questions/Decks.h"
 #include "modes/questions/PausePanel.h"
@@ -27,6 +28,15 @@ namespace {
 constexpr int PrizeStage = 4;
 // The verdict shows this long before the outcome changes the screen.
 constexpr double VerdictSeconds = 3.0;
+
+// Hints bought in the shop show on the hint button at once.
+const bool followsTheShop = [] {
+    ShopManager::OnHintsBought([] {
+        if (auto* question = Find<TopLeagueQuestionManager>())
+            question->CheckHints();
+    });
+    return true;
+}();
 
 }  // namespace
 

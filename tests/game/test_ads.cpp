@@ -16,6 +16,7 @@
 #include "economy/OfferManager.h"
 #include "economy/ShopManager.h"
 #include "modes/classic/ModeClassicManager.h"
+#include "modes/topleague/TopLeagueQuestionManager.h"
 #include "modes/tournament/TournamentAnswerManager.h"
 #include "platform/Analytics.h"
 #include "platform/App.h"
@@ -499,9 +500,9 @@ TEST_F(AdsTest, TheShopSellsOnlyForTheFullPrice) {
     }
 }
 
-// Hints bought with none left show at once on the hint buttons of both
-// question screens, which follow the shop through the hook they install.
-TEST_F(AdsTest, HintsBoughtShowAtOnceOnBothQuestionScreens) {
+// Hints bought with none left show at once on the hint buttons of every
+// question screen, which follow the shop through the hook they install.
+TEST_F(AdsTest, HintsBoughtShowAtOnceOnEveryQuestionScreen) {
     SceneManager::SetBuilder([](const std::string& name) { return Layout::BuildScene(name); });
     Load();
     // What the start loaded is set aside: no hint left, the price in hand.
@@ -510,6 +511,7 @@ TEST_F(AdsTest, HintsBoughtShowAtOnceOnBothQuestionScreens) {
     std::vector<std::pair<const char*, HintButtons*>> screens = {
         {"classic", &Find<ModeClassicManager>()->hints},
         {"tournament", &Find<TournamentAnswerManager>()->hints},
+        {"top league", &Find<TopLeagueQuestionManager>()->hints},
     };
     for (auto [name, hints] : screens) {
         hints->CheckHints();
