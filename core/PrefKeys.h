@@ -103,4 +103,11 @@ inline constexpr std::string_view DailyPuzzleStreak = "daily_puzzle_streak";    
 inline constexpr std::string_view DailyPuzzleLastSolved = "daily_puzzle_last_solved";  // int day, default -1
 inline constexpr std::string_view DailyPuzzleBestStreak = "daily_puzzle_best_streak";  // int, default 0
 
+// The controls: the keys the player chose (platform/Controls' stored form,
+// a line per key; absent while every key is its default), the controller's
+// A and B swapped, and how little the stick must be pushed to move the focus.
+inline constexpr std::string_view KeyBindings = "keyBindings";            // string
+inline constexpr std::string_view PadSwapAB = "padSwapAB";                // presence
+inline constexpr std::string_view StickSensitivity = "stickSensitivity";  // float 0..1, 0.5 when absent
+
 }  // namespace tl::PrefKeys

@@ -17,6 +17,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Component.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Draw.h"
@@ -115,33 +116,6 @@ Vec2 WindowToOutput(int x, int y) {
     return {float(x) * float(ow) / float(std::max(ww, 1)), float(y) * float(oh) / float(std::max(wh, 1))};
 }
 
-Key MapKey(SDL_Keycode k, Uint16 mod) {
-    switch (k) {
-        case SDLK_TAB: return (mod & KMOD_SHIFT) ? Key::ShiftTab : Key::Tab;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_1:
-        case SDLK_KP_1: return Key::Digit1;
-        case SDLK_2:
-        case SDLK_KP_2: return Key::Digit2;
-        case SDLK_3:
-        case SDLK_KP_3: return Key::Digit3;
-        case SDLK_4:
-        case SDLK_KP_4: return Key::Digit4;
-        case SDLK_h: return Key::H;
-        case SDLK_e: return Key::E;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        default: return Key::Other;
-    }
-}
-
 // An object's rectangle of the last frame in window points.
 SDL_Rect WindowRectOf(const Object* o) {
     auto& s = S();
@@ -208,16 +182,10 @@ void PollEvents() {
                     Input::PointerMove(ToCanvas(o.x, o.y));
                 }
                 break;
-            case SDL_KEYDOWN: {
-                // A held arrow or Tab keeps moving (and a slider keeps
-                // stepping); every other key presses once.
-                Key key = MapKey(e.key.keysym.sym, e.key.keysym.mod);
-                bool moves = key == Key::Tab || key == Key::ShiftTab || key == Key::Up || key == Key::Down ||
-                             key == Key::Left || key == Key::Right;
-                if (!e.key.repeat || moves)
-                    Input::KeyDown(key);
+            // Through the player's key table (platform/Controls).
+            case SDL_KEYDOWN:
+                Controls::KeyPressed(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0, e.key.repeat != 0);
                 break;
-            }
             case SDL_TEXTINPUT: Input::TextTyped(e.text.text); break;
             default: Gamepads::Handle(e); break;
         }

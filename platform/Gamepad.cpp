@@ -5,16 +5,12 @@
 #include <map>
 #include <string>
 
+#include "platform/Controls.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 
 namespace tl {
 namespace {
-
-// The stick counts as a press past half way and lets go under a quarter,
-// so a stick held near the edge gives one step, not a stream.
-constexpr Sint16 StickPress = 16384;
-constexpr Sint16 StickRelease = 8192;
 
 struct Connected {
     SDL_GameController* controller = nullptr;
@@ -48,6 +44,8 @@ tl::Pad ButtonOf(Uint8 button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A: return tl::Pad::A;
         case SDL_CONTROLLER_BUTTON_B: return tl::Pad::B;
+        case SDL_CONTROLLER_BUTTON_X: return tl::Pad::X;
+        case SDL_CONTROLLER_BUTTON_Y: return tl::Pad::Y;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return tl::Pad::Up;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return tl::Pad::Down;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return tl::Pad::Left;
@@ -56,10 +54,13 @@ tl::Pad ButtonOf(Uint8 button) {
     }
 }
 
-// One axis of the stick: a step each time it is pushed past the press mark.
+// One axis of the stick: a step each time it is pushed past the press mark
+// (half way by default, nearer or farther as the player set it), letting go
+// under half of that, so a stick held near the mark gives one step, not a stream.
 void StickAxis(int& held, Sint16 value, tl::Pad negative, tl::Pad positive) {
-    int now = value >= StickPress ? 1 : value <= -StickPress ? -1 : held;
-    if (value > -StickRelease && value < StickRelease)
+    const int press = Controls::StickPressMark(), release = Controls::StickReleaseMark();
+    int now = value >= press ? 1 : value <= -press ? -1 : held;
+    if (value > -release && value < release)
         now = 0;
     if (now != held && now != 0)
         Input::PadDown(now > 0 ? positive : negative);

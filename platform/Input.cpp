@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/Controls.h"
 #include "platform/Draw.h"
 #include "platform/Log.h"
 #include "platform/Narration.h"
@@ -45,7 +46,8 @@ constexpr std::pair<Key, std::string_view> KeyNames[] = {
 };
 
 constexpr std::pair<Pad, std::string_view> PadNames[] = {
-    {Pad::A, "A"}, {Pad::B, "B"}, {Pad::Up, "Up"}, {Pad::Down, "Down"}, {Pad::Left, "Left"}, {Pad::Right, "Right"},
+    {Pad::A, "A"},   {Pad::B, "B"},       {Pad::X, "X"},       {Pad::Y, "Y"},
+    {Pad::Up, "Up"}, {Pad::Down, "Down"}, {Pad::Left, "Left"}, {Pad::Right, "Right"},
 };
 
 template <class E, size_t N>
@@ -635,6 +637,8 @@ void Input::TakeKeys(Object* screen, ScreenKeys keys) {
 }
 
 void Input::PadDown(Pad button) {
+    if (Controls::ABSwapped() && (button == Pad::A || button == Pad::B))
+        button = button == Pad::A ? Pad::B : Pad::A;
     switch (button) {
         case Pad::A:
             // A controller has no pointer: its first press shows the focus too.
@@ -642,6 +646,8 @@ void Input::PadDown(Pad button) {
             KeyDown(Key::Space);
             break;
         case Pad::B: KeyDown(Key::Escape); break;
+        case Pad::X: KeyDown(Key::H); break;
+        case Pad::Y: KeyDown(Key::E); break;
         case Pad::Up: KeyDown(Key::Up); break;
         case Pad::Down: KeyDown(Key::Down); break;
         case Pad::Left: KeyDown(Key::Left); break;

@@ -33,9 +33,11 @@ enum class Key {
     Other
 };
 
-// A game controller's buttons that play the game: A presses, B goes back,
-// the d-pad (and the left stick) moves the focus.
-enum class Pad { None, A, B, Up, Down, Left, Right };
+// A game controller's buttons that play the game: A presses, B goes back
+// (the other way round when the player swapped them), X and Y take the
+// fifty-fifty and the expert on a question, the d-pad (and the left stick)
+// moves the focus.
+enum class Pad { None, A, B, X, Y, Up, Down, Left, Right };
 
 // The name a key has in scripts ("Escape", "Enter", "1", "H", "Shift+Tab"), and back.
 std::string_view KeyName(Key key);
@@ -89,7 +91,8 @@ public:
     static void PointerCancel();
     static void PointerMove(Vec2 canvasPoint);
     static void KeyDown(Key key);
-    // A controller's button: A as Space, B as Esc, the d-pad as the arrows.
+    // A controller's button: A as Space, B as Esc (swapped when the player
+    // chose so), X as H, Y as E, the d-pad as the arrows.
     static void PadDown(Pad button);
     static void TextTyped(const std::string& utf8);
 

@@ -16,6 +16,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Controller.h"
+#include "platform/Controls.h"
 #include "platform/DateTime.h"
 #include "platform/Input.h"
 #include "platform/Localization.h"
@@ -457,10 +458,23 @@ bool TestDriver::PressKey(Line& l) {
     return true;
 }
 
+bool TestDriver::PressKeyboard(Line& l) {
+    std::string_view name = l.rest;
+    const bool shift = name.size() > 6 && std::string_view(name).substr(0, 6) == "Shift+";
+    if (shift)
+        name.remove_prefix(6);
+    int keycode = Controls::KeyFromName(name);
+    if (keycode == 0)
+        return Fail(l.index,
+                    "no keyboard key named \"" + std::string(name) + "\" (SDL's names: Q, Return, Keypad 1, Space)");
+    Controls::KeyPressed(keycode, shift);
+    return true;
+}
+
 bool TestDriver::PressPad(Line& l) {
     Pad button = PadFromName(l.rest);
     if (button == Pad::None)
-        return Fail(l.index, "no controller button named \"" + l.rest + "\" (A, B, Up, Down, Left, Right)");
+        return Fail(l.index, "no controller button named \"" + l.rest + "\" (A, B, X, Y, Up, Down, Left, Right)");
     Input::PadDown(button);
     return true;
 }
@@ -811,7 +825,11 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
          "key NAME                    press a key as a player would (Escape, Enter, Space, 1-4, H, E, Backspace, "
          "Tab, Shift+Tab, Up, Down, Left, Right)",
          &TestDriver::PressKey},
-        {"pad", "pad NAME                    press a game controller's button (A, B, Up, Down, Left, Right)",
+        {"keyboard",
+         "keyboard NAME               press a physical key by SDL's name (Q, Return, Keypad 1, Shift+Tab) "
+         "through the player's key table",
+         &TestDriver::PressKeyboard},
+        {"pad", "pad NAME                    press a game controller's button (A, B, X, Y, Up, Down, Left, Right)",
          &TestDriver::PressPad},
         {"call", "call Class.Operation [ARG]  call an operation directly", &TestDriver::Call},
         {"type", "type TARGET TEXT            replace a text input's text and press Enter", &TestDriver::Type},

@@ -65,6 +65,7 @@ private:
     bool End(Line& l);
     bool Tap(Line& l);
     bool PressKey(Line& l);
+    bool PressKeyboard(Line& l);
     bool PressPad(Line& l);
     bool ExpectFocus(Line& l);
     bool Press(Line& l);

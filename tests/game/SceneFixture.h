@@ -1,9 +1,9 @@
 #pragma once
 // One fresh engine for each test that builds scenes: no scene, no delayed
 // calls or sequences, nothing queued for the main thread, no screen taking
-// keys, an empty log, an empty store, narration off over a fresh recording
-// speech service and the game state as a new game has it; scenes are built
-// from layout text the test gives.
+// keys, the default controls, an empty log, an empty store, narration off
+// over a fresh recording speech service and the game state as a new game
+// has it; scenes are built from layout text the test gives.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "core/Params.h"
 #include "platform/App.h"
+#include "platform/Controls.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
@@ -36,6 +37,7 @@ inline void ResetEngine() {
     Scheduler::Clear();
     MainThreadQueue::Clear();
     Input::Reset();
+    Controls::Reset();
     Prefs::DeleteAll();
     Params::ResetToInitial();
     Log::ClearMemory();

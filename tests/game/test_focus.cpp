@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "platform/Modal.h"
@@ -251,13 +252,14 @@ TEST_F(Focus, AControllerPlaysAsTheKeysDo) {
     std::vector<std::string> want = {"A", "Shade"};
     EXPECT_EQ(pressed, want);
     EXPECT_EQ(PadFromName("a"), Pad::A);
-    EXPECT_EQ(PadFromName("X"), Pad::None);
+    EXPECT_EQ(PadFromName("Z"), Pad::None);
     EXPECT_EQ(KeyFromName("shift+tab"), Key::ShiftTab);
 }
 
 // A controller plugged in while the game runs (SDL's virtual one, as the
 // machine has none) plays from its first event, its stick steps once per
-// push, and one pulled out is let go.
+// push (farther or nearer as its sensitivity is set), and one pulled out
+// is let go.
 TEST_F(Focus, AControllerPluggedInPlaysAndOneUnpluggedIsLetGo) {
     Gamepads::Open();
     auto pump = [] {
@@ -297,9 +299,18 @@ TEST_F(Focus, AControllerPluggedInPlaysAndOneUnpluggedIsLetGo) {
     axis(30000);  // let go and pushed again: one more
     axis(0);
     EXPECT_EQ(FocusName(), "D");
+    // The least sensitive stick needs more than half way; the most, a nudge.
+    Controls::SetStickSensitivity(0);
+    axis(20000);
+    axis(0);
+    EXPECT_EQ(FocusName(), "D");
+    Controls::SetStickSensitivity(1);
+    axis(8000);
+    axis(0);
+    EXPECT_EQ(FocusName(), "E");
     button(SDL_CONTROLLER_BUTTON_A);
     button(SDL_CONTROLLER_BUTTON_B);
-    std::vector<std::string> want = {"D", "Shade"};
+    std::vector<std::string> want = {"E", "Shade"};
     EXPECT_EQ(pressed, want);
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
