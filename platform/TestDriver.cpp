@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -493,6 +494,62 @@ bool TestDriver::ExpectFocus(Line& l) {
     return true;
 }
 
+// The focus rests on the first target; Tab visits the others in turn and
+// comes back to it, and Shift+Tab walks them back. Each one shows and takes
+// presses when it has the focus, and nothing else is reached between them.
+bool TestDriver::Tabs(Line& l) {
+    auto name = [](Object* o) { return o ? o->Path() : std::string("none"); };
+    std::vector<Object*> want;
+    for (std::string rest = l.rest; !rest.empty();) {
+        auto [target, after] = Word(rest);
+        rest = after;
+        std::string error;
+        Object* o = ResolveTarget(target, error);
+        if (!o)
+            return Fail(l.index, error);
+        if (std::count(want.begin(), want.end(), o))
+            return Fail(l.index, target + " is named twice");
+        want.push_back(o);
+    }
+    if (want.empty())
+        return Fail(l.index, "tabs TARGET...");
+    std::vector<Object*> order = Input::FocusOrder();
+    if (order.size() != want.size()) {
+        std::string all;
+        for (Object* o : order)
+            all += "\n    " + name(o);
+        return Fail(l.index, "the focus moves among " + std::to_string(order.size()) + " controls:" + all);
+    }
+    auto at = [&](Object* expected, const std::string& after) {
+        Object* f = Input::Focused();
+        if (f != expected)
+            return Fail(l.index, after + ", the focus is on " + name(f) + " instead of " + name(expected));
+        if (std::string why = Input::WhyNotTappable(f); !why.empty())
+            return Fail(l.index, after + ", the focus is on " + name(f) + ", which is " + why);
+        return true;
+    };
+    if (!at(want[0], "at the start"))
+        return false;
+    // The first key shows the focus where it rests.
+    if (!Input::FocusShown()) {
+        Input::KeyDown(Key::Tab);
+        if (!at(want[0], "after the Tab that shows the focus"))
+            return false;
+    }
+    const size_t n = want.size();
+    for (size_t i = 1; i <= n; ++i) {
+        Input::KeyDown(Key::Tab);
+        if (!at(want[i % n], "after Tab " + std::to_string(i)))
+            return false;
+    }
+    for (size_t i = 1; i <= n; ++i) {
+        Input::KeyDown(Key::ShiftTab);
+        if (!at(want[(n - i) % n], "after Shift+Tab " + std::to_string(i)))
+            return false;
+    }
+    return true;
+}
+
 bool TestDriver::Press(Line& l) {
     Scene* scene = SceneManager::Active();
     if (!scene)
@@ -841,6 +898,8 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"expect interactable", "expect interactable TARGET  a button takes presses", &TestDriver::ExpectInteractable},
         {"expect blocked", "expect blocked TARGET       a canvas's input is blocked", &TestDriver::ExpectBlocked},
         {"expect focus", "expect focus TARGET|none    the control with the keyboard focus", &TestDriver::ExpectFocus},
+        {"tabs", "tabs TARGET...              from the first, Tab visits each in turn and back, Shift+Tab walks back",
+         &TestDriver::Tabs},
         {"expect value", "expect value NAME VALUE     a Params field or a controller's field",
          &TestDriver::ExpectValue},
         {"expect pref", "expect pref KEY VALUE       a stored preference", &TestDriver::ExpectPref},

@@ -68,6 +68,7 @@ private:
     bool PressKeyboard(Line& l);
     bool PressPad(Line& l);
     bool ExpectFocus(Line& l);
+    bool Tabs(Line& l);
     bool Press(Line& l);
     bool Call(Line& l);
     bool Type(Line& l);
