@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ struct ApiResponse {
     int httpStatus = 200;
     std::string body;
     int retryAfterSeconds = 0;  // > 0: send Retry-After
+    // An answer kept ready (a leaderboard page), shared instead of copied; when set, body is empty.
+    std::shared_ptr<const std::string> readyBody;
+
+    std::string_view Body() const { return readyBody ? std::string_view(*readyBody) : std::string_view(body); }
 };
 
 // The protocol's error names, numeric codes and HTTP statuses.

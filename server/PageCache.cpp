@@ -2,7 +2,8 @@
 
 namespace tl::server {
 
-PageCache::PageCache(std::unique_ptr<Storage> inner, size_t maxPages) : _inner(std::move(inner)), _maxPages(maxPages) {}
+PageCache::PageCache(std::unique_ptr<Storage> inner, size_t maxPages)
+    : _inner(std::move(inner)), _oneProcess(!_inner->SharedLimits()), _maxPages(maxPages) {}
 
 PageCache::Versions PageCache::LocalVersions(const std::string& statistic) {
     std::lock_guard lock(_mutex);
@@ -50,6 +51,19 @@ StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> PageCache::Get
         _pages.clear();  // a crawl through many pages: start again with the ones read next
     _pages[std::move(key)] = Page{versions, rows};
     return rows;
+}
+
+std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::PageFromMemory(std::string_view statistic, int64_t start,
+                                                                             int count) {
+    if (!_oneProcess)
+        return nullptr;
+    std::lock_guard lock(_mutex);
+    auto found = _pages.find(std::make_tuple(std::string(statistic), start, count));
+    if (found == _pages.end())
+        return nullptr;
+    auto board = _boardVersions.find(statistic);
+    const Versions now{board == _boardVersions.end() ? 0 : board->second, _profilesVersion, std::nullopt};
+    return found->second.versions == now ? found->second.rows : nullptr;
 }
 
 // A write is counted whether or not it succeeded: a failed commit may still have landed.

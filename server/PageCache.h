@@ -28,6 +28,10 @@ public:
     StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> GetLeaderboardPage(std::string_view statistic,
                                                                                          int64_t start,
                                                                                          int count) override;
+    // A kept page whose versions stand, when this process's writes are all
+    // there is to follow (no version in a shared database to compare).
+    std::shared_ptr<const std::vector<LeaderboardRow>> PageFromMemory(std::string_view statistic, int64_t start,
+                                                                      int count) override;
     StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
                                          const std::vector<StatisticValue>& values, int64_t nowMs) override;
     StorageResult<void> SetDisplayName(int64_t playerId, std::string_view displayName,
@@ -78,6 +82,7 @@ private:
     void RaiseProfiles();
 
     std::unique_ptr<Storage> _inner;
+    bool _oneProcess;  // the store serves this process alone: its own versions are all there is
     size_t _maxPages;
     std::mutex _mutex;
     std::map<std::string, int64_t, std::less<>> _boardVersions;

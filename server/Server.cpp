@@ -2,15 +2,17 @@
 
 #include <sys/socket.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <functional>
@@ -122,6 +124,25 @@ std::string HealthBody(bool healthy, const std::string& problem) {
     return body.dump();
 }
 
+// The head of every answer: always these fields, so it is written as text
+// beside the body, which a kept page shares without copying.
+std::string ResponseHead(int status, size_t bodyBytes, int retryAfterSeconds, bool keepAlive) {
+    const beast::string_view reason = http::obsolete_reason(static_cast<http::status>(status));
+    std::string head;
+    head.reserve(192);
+    head.append("HTTP/1.1 ").append(std::to_string(status)).append(" ").append(reason.data(), reason.size());
+    head.append(
+        "\r\nServer: touchline-server\r\nContent-Type: application/json; charset=utf-8\r\n"
+        "Cache-Control: no-store\r\nContent-Length: ");
+    head.append(std::to_string(bodyBytes)).append("\r\n");
+    if (retryAfterSeconds > 0)
+        head.append("Retry-After: ").append(std::to_string(retryAfterSeconds)).append("\r\n");
+    if (!keepAlive)
+        head.append("Connection: close\r\n");
+    head.append("\r\n");
+    return head;
+}
+
 using SteadyClock = std::chrono::steady_clock;
 
 }  // namespace
@@ -160,7 +181,11 @@ struct Server::Impl {
 
     // Before the I/O context too: TLS streams die with the context's handlers.
     std::optional<asio::ssl::context> tlsContext;
-    asio::io_context io;
+    // One I/O context a thread, each connection on one of them: its steps
+    // run on that thread in turn, with no strand and no lock between the
+    // threads. The first also accepts.
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    size_t nextIo = 0;  // the acceptor's alone
     std::optional<tcp::acceptor> acceptor;
     std::unique_ptr<asio::thread_pool> workers;
     std::vector<std::thread> ioThreads;
@@ -208,7 +233,7 @@ struct Server::Impl {
         return true;
     }
 
-    // Called on the connection's strand: whether it may still be closed to make room.
+    // Called on the connection's thread: whether it may still be closed to make room.
     bool ConfirmEviction(SlotRef slot) {
         std::lock_guard lock(connectionsMutex);
         if (slot->phase != Phase::Busy)
@@ -240,19 +265,14 @@ struct Server::Impl {
             connectionsByAddress.erase(it);
     }
 
-    ApiResponse Answer(const RequestParser& request, const std::string& peer) {
-        const bool asSuccess = ReportErrorAsSuccess(request.errorAsSuccess);
+    // The request as the service takes it; nothing when the path is no operation.
+    std::optional<ApiRequest> ApiRequestOf(const RequestParser& request, const std::string& peer,
+                                           bool asSuccess) const {
+        constexpr std::string_view prefix = "/Client/";
         std::string_view path = request.target;
         path = path.substr(0, path.find('?'));  // SDKs append ?sdk=...
-        if (path == "/health" && request.method == http::verb::get) {
-            std::string problem;
-            bool healthy = service->Healthy(&problem);
-            return {healthy ? 200 : 503, HealthBody(healthy, problem), 0};
-        }
-        constexpr std::string_view prefix = "/Client/";
         if (request.method != http::verb::post || path.substr(0, prefix.size()) != prefix)
-            return TransportError(ApiErrorKind::InvalidAPIEndpoint, 404, "The requested operation does not exist.",
-                                  asSuccess);
+            return std::nullopt;
         ApiRequest api;
         api.operation = std::string(path.substr(prefix.size()));
         api.body = request.body;
@@ -260,12 +280,52 @@ struct Server::Impl {
         api.authorization = request.authorization;
         api.reportErrorAsSuccess = asSuccess;
         api.clientAddress = ResolveClientAddress(peer, request.forwardedFor, options.trustedProxies);
+        return api;
+    }
+
+    ApiResponse Answer(const RequestParser& request, const std::string& peer, PassedLimits passed) {
+        const bool asSuccess = ReportErrorAsSuccess(request.errorAsSuccess);
+        std::string_view path = request.target;
+        path = path.substr(0, path.find('?'));
+        if (path == "/health" && request.method == http::verb::get) {
+            std::string problem;
+            bool healthy = service->Healthy(&problem);
+            return {healthy ? 200 : 503, HealthBody(healthy, problem), 0, nullptr};
+        }
+        auto api = ApiRequestOf(request, peer, asSuccess);
+        if (!api)
+            return TransportError(ApiErrorKind::InvalidAPIEndpoint, 404, "The requested operation does not exist.",
+                                  asSuccess);
         try {
-            return service->Handle(api);
+            return service->Handle(*api, passed);
         } catch (const std::exception& e) {
             Log(LogLevel::Error, "request " + std::string(path) + " failed: " + e.what());
         }
         return TransportError(ApiErrorKind::InternalServerError, 500, "An internal error occurred.", asSuccess);
+    }
+
+    // The answer at once, on the connection's own thread, when the service
+    // has it in memory (a kept leaderboard page for a known session);
+    // otherwise nothing, and the request goes to a worker.
+    std::optional<ApiResponse> AnswerAtOnce(const RequestParser& request, const std::string& peer,
+                                            PassedLimits* passed) {
+        auto api = ApiRequestOf(request, peer, ReportErrorAsSuccess(request.errorAsSuccess));
+        if (!api)
+            return std::nullopt;
+        try {
+            return service->HandleAtOnce(*api, passed);
+        } catch (const std::exception&) {
+            return std::nullopt;  // the worker meets it again and answers it
+        }
+    }
+
+    void LogAccess(const RequestParser& request, const std::string& peer, int status) const {
+        if (!options.accessLog)
+            return;
+        // Path without query; no headers (tickets) and no bodies (passwords).
+        std::string path = request.target.substr(0, request.target.find('?'));
+        Log(LogLevel::Info,
+            std::string(http::to_string(request.method)) + " " + path + " " + std::to_string(status) + " " + peer);
     }
 
     void Accept();
@@ -274,7 +334,7 @@ struct Server::Impl {
 namespace {
 
 // One client connection. Everything it does is an asynchronous step on its
-// own strand with a deadline, so a client that sends nothing, or a byte a
+// own I/O thread with a deadline, so a client that sends nothing, or a byte a
 // second, costs a socket and a small buffer, never a thread.
 template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
@@ -289,7 +349,7 @@ public:
     ~Connection() { _server.Release(_peer, _slot); }
 
     void Start() {
-        // Closing to make room runs on the connection's own strand, and only
+        // Closing to make room runs on the connection's own thread, and only
         // while it is not being served.
         _server.SetEvict(_slot, [weak = this->weak_from_this()] {
             if (auto self = weak.lock())
@@ -376,6 +436,10 @@ private:
         Layer().expires_never();
         _buffer.shrink_to_fit();
         _keepAlive = _parser->keep_alive();
+        if (auto answer = _server.AnswerAtOnce(*_parser, _peer, &_passed)) {
+            _server.LogAccess(*_parser, _peer, answer->httpStatus);
+            return Write(std::move(*answer));
+        }
         if (_server.waitingRequests.fetch_add(1) >= _server.options.pendingConnections) {
             _server.waitingRequests.fetch_sub(1);
             ApiResponse busy =
@@ -386,13 +450,8 @@ private:
         }
         asio::post(*_server.workers, [self = this->shared_from_this()] {
             self->_server.waitingRequests.fetch_sub(1);
-            ApiResponse response = self->_server.Answer(*self->_parser, self->_peer);
-            if (self->_server.options.accessLog) {
-                std::string path = self->_parser->target.substr(0, self->_parser->target.find('?'));
-                // Path without query; no headers (tickets) and no bodies (passwords).
-                Log(LogLevel::Info, std::string(http::to_string(self->_parser->method)) + " " + path + " " +
-                                        std::to_string(response.httpStatus) + " " + self->_peer);
-            }
+            ApiResponse response = self->_server.Answer(*self->_parser, self->_peer, self->_passed);
+            self->_server.LogAccess(*self->_parser, self->_peer, response.httpStatus);
             asio::post(self->_stream.get_executor(),
                        [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
         });
@@ -408,20 +467,15 @@ private:
     }
 
     void Write(ApiResponse response) {
-        _response.emplace(static_cast<http::status>(response.httpStatus), 11);
-        _response->set(http::field::server, "touchline-server");
-        _response->set(http::field::content_type, "application/json; charset=utf-8");
-        _response->set(http::field::cache_control, "no-store");
-        if (response.retryAfterSeconds > 0)
-            _response->set(http::field::retry_after, std::to_string(response.retryAfterSeconds));
-        _response->keep_alive(_keepAlive);
-        _response->body() = std::move(response.body);
-        _response->prepare_payload();
+        _response = std::move(response);
+        const std::string_view body = _response.Body();
+        _head = ResponseHead(_response.httpStatus, body.size(), _response.retryAfterSeconds, _keepAlive);
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(_head), asio::buffer(body.data(), body.size())};
         Layer().expires_after(std::chrono::seconds(_server.options.writeTimeoutSeconds));
-        http::async_write(_stream, *_response, [self = this->shared_from_this()](error_code ec, size_t) {
+        asio::async_write(_stream, buffers, [self = this->shared_from_this()](error_code ec, size_t) {
             if (ec)
                 return self->Close(ec);
-            self->_response.reset();
+            self->_response = ApiResponse();
             if (!self->_keepAlive)
                 return self->Close({});
             self->ReadHead(std::chrono::seconds(self->_server.options.keepAliveSeconds));
@@ -458,7 +512,9 @@ private:
     Server::Impl::SlotRef _slot;
     beast::flat_buffer _buffer;
     std::optional<RequestParser> _parser;
-    std::optional<http::response<http::string_body>> _response;
+    PassedLimits _passed;   // what the request met on this thread before it went to a worker
+    ApiResponse _response;  // the answer being written, and its head
+    std::string _head;
     SteadyClock::time_point _bodyStart;
     bool _keepAlive = false;
     size_t _lingered = 0;
@@ -467,7 +523,9 @@ private:
 }  // namespace
 
 void Server::Impl::Accept() {
-    acceptor->async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
+    // Each new connection on the next I/O thread in turn.
+    asio::io_context& next = *ios[nextIo++ % ios.size()];
+    acceptor->async_accept(next.get_executor(), [this](error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor->is_open())
             return;
         if (!ec) {
@@ -482,13 +540,17 @@ void Server::Impl::Accept() {
             } else {
                 // Answers are small; without this Nagle holds each one for the peer's delayed ACK.
                 socket.set_option(tcp::no_delay(true), addressError);
+                auto executor = socket.get_executor();
                 beast::tcp_stream stream(std::move(socket));
+                // The connection starts on its own thread, where all its steps run.
                 if (tlsContext) {
-                    std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
-                        *this, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tlsContext), peer, *slot)
-                        ->Start();
+                    auto connection = std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(
+                        *this, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tlsContext), peer, *slot);
+                    asio::post(executor, [connection] { connection->Start(); });
                 } else {
-                    std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(stream), peer, *slot)->Start();
+                    auto connection =
+                        std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(stream), peer, *slot);
+                    asio::post(executor, [connection] { connection->Start(); });
                 }
             }
         }
@@ -518,7 +580,11 @@ Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
     if (ec)
         return Error{"cannot listen on " + options.listenHost + ": not an address"};
     tcp::endpoint endpoint(address, static_cast<unsigned short>(options.port));
-    impl->acceptor.emplace(impl->io);
+    const int ioThreads =
+        options.ioThreads > 0 ? options.ioThreads : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    for (int i = 0; i < ioThreads; ++i)
+        impl->ios.push_back(std::make_unique<asio::io_context>(1));
+    impl->acceptor.emplace(*impl->ios.front());
     impl->acceptor->open(endpoint.protocol(), ec);
     if (!ec)
         impl->acceptor->set_option(asio::socket_base::reuse_address(true), ec);
@@ -537,8 +603,11 @@ Expected<std::unique_ptr<Server>> Server::Start(const ServerOptions& options) {
     impl->port = impl->acceptor->local_endpoint().port();
     impl->workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, options.workerThreads)));
     impl->Accept();
-    for (int i = 0; i < std::max(1, options.ioThreads); ++i)
-        impl->ioThreads.emplace_back([raw = impl.get()] { raw->io.run(); });
+    for (auto& io : impl->ios)
+        impl->ioThreads.emplace_back([&io = *io] {
+            auto work = asio::make_work_guard(io);  // idle until the server stops
+            io.run();
+        });
     Log(LogLevel::Info, std::string("listening on ") + (impl->tls ? "https://" : "http://") + options.listenHost + ":" +
                             std::to_string(impl->port));
     return std::unique_ptr<Server>(new Server(std::move(impl)));
@@ -551,12 +620,13 @@ int Server::Port() const { return _impl->port; }
 void Server::Stop() {
     std::call_once(_impl->stopped, [this] {
         // No new connections; requests already running finish their writes.
-        asio::post(_impl->io, [impl = _impl.get()] {
+        asio::post(*_impl->ios.front(), [impl = _impl.get()] {
             error_code ignored;
             impl->acceptor->close(ignored);
         });
         _impl->workers->join();
-        _impl->io.stop();
+        for (auto& io : _impl->ios)
+            io->stop();
         for (auto& thread : _impl->ioThreads)
             thread.join();
         _impl->service.reset();

@@ -66,10 +66,11 @@ struct ServerOptions {
 
     // Threads that run requests, and requests allowed to wait for one
     // (beyond that a request is answered 503 at once). Connections are served
-    // by a few I/O threads, so an idle or slow client holds no worker.
+    // by I/O threads (0: one per core), so an idle or slow client holds no
+    // worker; a request answered from memory never reaches a worker.
     int workerThreads = 64;
     int pendingConnections = 1024;
-    int ioThreads = 2;
+    int ioThreads = 0;
     // The whole request head (TLS handshake, request line and headers) must
     // arrive within headTimeoutSeconds; the body at bodyMinBytesPerSecond after
     // bodyGraceSeconds. An idle kept-alive connection is closed after keepAliveSeconds.

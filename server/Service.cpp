@@ -162,7 +162,7 @@ std::span<const Service::Route> Service::Routes() {
         {"UpdateUserData", Auth::Ticket, Limit::None, &Service::UpdateUserData},
         {"GetPlayerProfile", Auth::Ticket, Limit::Read, &Service::GetPlayerProfile},
         {"UpdatePlayerStatistics", Auth::Ticket, Limit::None, &Service::UpdatePlayerStatistics},
-        {"GetLeaderboard", Auth::Ticket, Limit::Read, &Service::GetLeaderboard},
+        {"GetLeaderboard", Auth::Ticket, Limit::Read, &Service::GetLeaderboard, true},
         {"WritePlayerEvent", Auth::Ticket, Limit::Event, &Service::WritePlayerEvent},
     };
     return routes;
@@ -207,6 +207,7 @@ Service::Service(const ServerOptions& options, std::unique_ptr<Storage> storage,
       _geo(std::move(geo)),
       _hasher(options.passwordOpsLimit, options.passwordMemLimit, options.passwordHelper),
       _limits(_storage->SharedLimits() ? _storage->SharedLimits() : std::make_shared<MemoryLimitState>()),
+      _limitsInMemory(!_storage->SharedLimits()),
       _loginLimiter(options.loginBurst, options.loginPerMinute, _limits),
       _registerLimiter(options.registerBurst, options.registerPerMinute, _limits),
       _readLimiter(options.readBurst, options.readPerMinute, _limits),
@@ -301,25 +302,39 @@ void Service::PurgeOldEvents(int64_t nowMs) {
         _lastPurgeMs = nowMs - EventPurgeIntervalMs + 1000;
 }
 
-ApiResponse Service::Handle(const ApiRequest& request) {
+ApiResponse Service::Handle(const ApiRequest& request, PassedLimits passed) {
     for (const Route& route : Routes())
         if (route.operation == request.operation)
-            return Dispatch(route, request);
+            return *Dispatch(route, request, &passed, false);
     return ErrorResponse(MakeError(ApiErrorKind::InvalidAPIEndpoint, "The requested operation does not exist."),
                          request.reportErrorAsSuccess);
 }
 
-ApiResponse Service::Dispatch(const Route& route, const ApiRequest& request) {
+std::optional<ApiResponse> Service::HandleAtOnce(const ApiRequest& request, PassedLimits* passed) {
+    *passed = {};
+    if (!_limitsInMemory)
+        return std::nullopt;
+    for (const Route& route : Routes())
+        if (route.operation == request.operation)
+            return route.atOnce ? Dispatch(route, request, passed, true) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<ApiResponse> Service::Dispatch(const Route& route, const ApiRequest& request, PassedLimits* passed,
+                                             bool atOnce) {
     const bool asSuccess = request.reportErrorAsSuccess;
     const int64_t nowMs = _clock->NowMs();
     const std::string address = AddressLimitKey(request.clientAddress);
     std::optional<ApiError> throttled;
-    if (route.limit == Limit::Login)
-        throttled = Throttle(_loginLimiter, "login:" + address, nowMs);
-    if (route.limit == Limit::Register)
-        throttled = Throttle(_registerLimiter, "register:" + address, nowMs);
-    if (route.limit == Limit::Read)
-        throttled = Throttle(_addressReadLimiter, "read:" + address, nowMs);
+    if (!passed->address) {
+        if (route.limit == Limit::Login)
+            throttled = Throttle(_loginLimiter, "login:" + address, nowMs);
+        if (route.limit == Limit::Register)
+            throttled = Throttle(_registerLimiter, "register:" + address, nowMs);
+        if (route.limit == Limit::Read)
+            throttled = Throttle(_addressReadLimiter, "read:" + address, nowMs);
+        passed->address = true;
+    }
     if (throttled)
         return ErrorResponse(*throttled, asSuccess);
     if (!IsJsonContentType(request.contentType))
@@ -338,45 +353,62 @@ ApiResponse Service::Dispatch(const Route& route, const ApiRequest& request) {
         return ErrorResponse(MakeError(ApiErrorKind::InvalidParams, "The request body is not a JSON object."),
                              asSuccess);
 
-    CallContext call{request, std::nullopt, nowMs};
+    CallContext call{request, std::nullopt, nowMs, atOnce};
     if (route.auth == Auth::Ticket) {
-        auto session = Authenticate(request, nowMs);
+        auto session = Authenticate(request, nowMs, atOnce);
         if (!session)
-            return ErrorResponse(session.Error(), asSuccess);
-        call.session = *session;
+            return std::nullopt;  // a ticket this process has not seen yet: the store looks it up
+        if (!*session)
+            return ErrorResponse(session->Error(), asSuccess);
+        call.session = **session;
         const std::string player = std::to_string(call.session->playerId);
-        if (route.limit == Limit::Read)
-            throttled = Throttle(_readLimiter, "read-player:" + player, nowMs);
-        if (route.limit == Limit::Event)
-            throttled = Throttle(_eventLimiter, "event:" + player, nowMs);
+        if (!passed->player) {
+            if (route.limit == Limit::Read)
+                throttled = Throttle(_readLimiter, "read-player:" + player, nowMs);
+            if (route.limit == Limit::Event)
+                throttled = Throttle(_eventLimiter, "event:" + player, nowMs);
+            passed->player = true;
+        }
         if (throttled)
             return ErrorResponse(*throttled, asSuccess);
     }
     try {
         Outcome outcome = (this->*route.handler)(call, body);
+        if (call.needsStore)
+            return std::nullopt;
         if (!outcome)
             return ErrorResponse(outcome.Error(), asSuccess);
-        if (call.readyData)
-            return SuccessResponseFromText(*call.readyData);
+        if (call.readyAnswer)
+            return ApiResponse{200, {}, 0, std::move(call.readyAnswer)};
         return SuccessResponse(*outcome);
     } catch (const json::exception& e) {
         return ErrorResponse(MakeError(ApiErrorKind::InvalidParams, "Invalid input parameters"), asSuccess);
     }
 }
 
-Expected<std::optional<SessionRecord>, ApiError> Service::Authenticate(const ApiRequest& request, int64_t nowMs) {
+std::optional<Expected<std::optional<SessionRecord>, ApiError>> Service::Authenticate(const ApiRequest& request,
+                                                                                      int64_t nowMs, bool atOnce) {
+    using Found = Expected<std::optional<SessionRecord>, ApiError>;
     const ApiError anonymous =
         MakeError(ApiErrorKind::NotAuthenticated, "This API method does not allow anonymous callers.");
     if (request.authorization.empty() || request.authorization.size() > 512)
-        return MakeUnexpected(anonymous);
-    auto session = _storage->FindSession(Sha256Hex(request.authorization));
-    if (!session)
-        return MakeUnexpected(StorageFailure(session.Error()));
-    if (!*session)
-        return MakeUnexpected(anonymous);
-    if ((*session)->expiresMs <= nowMs)
-        return MakeUnexpected(MakeError(ApiErrorKind::InvalidSessionTicket, "The session ticket has expired."));
-    return *session;
+        return Found(MakeUnexpected(anonymous));
+    const std::string ticketHash = Sha256Hex(request.authorization);
+    std::optional<SessionRecord> session = _sessions.Find(ticketHash);
+    if (!session) {
+        if (atOnce)
+            return std::nullopt;
+        auto stored = _storage->FindSession(ticketHash);
+        if (!stored)
+            return Found(MakeUnexpected(StorageFailure(stored.Error())));
+        if (!*stored)
+            return Found(MakeUnexpected(anonymous));
+        session = std::move(*stored);
+        _sessions.Remember(ticketHash, *session);
+    }
+    if (session->expiresMs <= nowMs)
+        return Found(MakeUnexpected(MakeError(ApiErrorKind::InvalidSessionTicket, "The session ticket has expired.")));
+    return Found(std::move(session));
 }
 
 std::optional<Location> Service::LocationOf(std::string_view address) const {
@@ -690,9 +722,15 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
     const auto& allowed = _options.allowedStatistics;
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
         return json{{"Leaderboard", json::array()}, {"Version", 0}, {"NextReset", nullptr}};
-    auto rows = _storage->GetLeaderboardPage(name, *start, static_cast<int>(results));
+    auto rows = call.atOnce ? StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>>(
+                                  _storage->PageFromMemory(name, *start, static_cast<int>(results)))
+                            : _storage->GetLeaderboardPage(name, *start, static_cast<int>(results));
     if (!rows)
         return MakeUnexpected(StorageFailure(rows.Error()));
+    if (!*rows) {
+        call.needsStore = true;  // only at once: not kept in memory
+        return json();
+    }
     const bool showName = Flag(constraints, "ShowDisplayName") || constraints.empty();
     const bool showLocations = Flag(constraints, "ShowLocations");
     // The same page shown the same way: its text as made before.
@@ -701,7 +739,7 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
         std::lock_guard lock(_readyMutex);
         auto found = _readyPages.find(key);
         if (found != _readyPages.end() && found->second.rows == *rows) {
-            call.readyData = found->second.data;
+            call.readyAnswer = found->second.answer;
             return json();
         }
     }
@@ -721,12 +759,12 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
         board.push_back(std::move(entry));
     }
     json data = {{"Leaderboard", std::move(board)}, {"Version", 0}, {"NextReset", nullptr}};
-    auto text = std::make_shared<const std::string>(DataText(data));
+    auto text = std::make_shared<const std::string>(SuccessResponse(data).body);
     std::lock_guard lock(_readyMutex);
     if (_readyPages.size() >= 4096 && !_readyPages.contains(key))
         _readyPages.clear();  // a crawl through many pages: start again with the ones read next
     _readyPages[key] = ReadyPage{*rows, text};
-    call.readyData = std::move(text);
+    call.readyAnswer = std::move(text);
     return json();
 }
 

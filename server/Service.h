@@ -18,10 +18,18 @@
 #include "GeoLocator.h"
 #include "RateLimiter.h"
 #include "ServerOptions.h"
+#include "SessionCache.h"
 #include "Storage.h"
 #include "base/Expected.h"
 
 namespace tl::server {
+
+// What a request already went through on its connection's thread before it
+// turned out to need the store (see Service::HandleAtOnce): not done again.
+struct PassedLimits {
+    bool address = false;
+    bool player = false;
+};
 
 // The backend's operations, free of any transport: the HTTP server, the
 // tests and the fuzzer all call Handle.
@@ -31,7 +39,13 @@ public:
     static Expected<std::unique_ptr<Service>> Create(const ServerOptions& options);
     Service(const ServerOptions& options, std::unique_ptr<Storage> storage, std::unique_ptr<GeoLocator> geo);
 
-    ApiResponse Handle(const ApiRequest& request);
+    ApiResponse Handle(const ApiRequest& request, PassedLimits passed = {});
+    // The answer from memory alone, without waiting on the database or a
+    // worker: a leaderboard page this process keeps as the store now stands,
+    // read by a session it knows, under limits it keeps itself (one process
+    // on SQLite). Otherwise nothing, and passed says which limits the
+    // request has already met, for Handle to go on from there.
+    std::optional<ApiResponse> HandleAtOnce(const ApiRequest& request, PassedLimits* passed);
     // Whether the store answers reads and takes writes; otherwise problem says what fails.
     bool Healthy(std::string* problem);
 
@@ -41,9 +55,13 @@ public:
         const ApiRequest& request;
         std::optional<SessionRecord> session;
         int64_t nowMs = 0;
-        // A handler that has its answer's data as ready text sets it here
-        // (and returns null): the answer is then that text in the envelope.
-        mutable std::shared_ptr<const std::string> readyData;
+        // Whether the handler runs on a connection's thread, where it may not wait on the store.
+        bool atOnce = false;
+        // A handler that has its whole answer as ready text sets it here
+        // (and returns null): the answer is then that text, shared.
+        mutable std::shared_ptr<const std::string> readyAnswer;
+        // Set by a handler running at once that needs the store after all.
+        mutable bool needsStore = false;
     };
     using Outcome = Expected<nlohmann::json, ApiError>;
     struct Route {
@@ -51,6 +69,7 @@ public:
         Auth auth;
         Limit limit;
         Outcome (Service::*handler)(const CallContext&, const nlohmann::json&);
+        bool atOnce = false;  // may be answered from memory on a connection's thread (see HandleAtOnce)
     };
     // Every operation the service answers, in one place.
     static std::span<const Route> Routes();
@@ -67,8 +86,12 @@ public:
     Storage& Store() { return *_storage; }
 
 private:
-    ApiResponse Dispatch(const Route& route, const ApiRequest& request);
-    Expected<std::optional<SessionRecord>, ApiError> Authenticate(const ApiRequest& request, int64_t nowMs);
+    // Nothing only when called at once and the request needs the store.
+    std::optional<ApiResponse> Dispatch(const Route& route, const ApiRequest& request, PassedLimits* passed,
+                                        bool atOnce);
+    // Nothing only when at once and the session is not known here.
+    std::optional<Expected<std::optional<SessionRecord>, ApiError>> Authenticate(const ApiRequest& request,
+                                                                                 int64_t nowMs, bool atOnce);
     std::optional<Location> LocationOf(std::string_view address) const;
     Expected<nlohmann::json, ApiError> OpenSession(const PlayerRecord& player, const CallContext& call,
                                                    int64_t* previousLoginMs);
@@ -87,14 +110,16 @@ private:
     // each way of showing it: served while the store hands out the same page.
     struct ReadyPage {
         std::shared_ptr<const std::vector<LeaderboardRow>> rows;
-        std::shared_ptr<const std::string> data;
+        std::shared_ptr<const std::string> answer;
     };
     std::mutex _readyMutex;
     std::map<std::tuple<std::string, int64_t, int64_t, bool, bool>, ReadyPage> _readyPages;
     std::unique_ptr<Storage> _storage;
+    SessionCache _sessions;
     std::unique_ptr<GeoLocator> _geo;
     PasswordHasher _hasher;
     std::shared_ptr<LimitState> _limits;
+    bool _limitsInMemory;  // this process's own: taken at once, on any thread
     RateLimiter _loginLimiter, _registerLimiter, _readLimiter, _addressReadLimiter, _eventLimiter, _eventBytesLimiter;
     std::atomic<int64_t> _lastPurgeMs{0};
     std::mutex _healthMutex;

@@ -140,6 +140,11 @@ public:
         TL_TRY(auto rows, GetLeaderboard(statistic, start, count));
         return std::make_shared<const std::vector<LeaderboardRow>>(std::move(rows));
     }
+    // The same page when this process's memory holds it as the store now
+    // stands, found without waiting on the database; null otherwise.
+    virtual std::shared_ptr<const std::vector<LeaderboardRow>> PageFromMemory(std::string_view, int64_t, int) {
+        return nullptr;
+    }
     virtual StorageResult<void> WriteEvent(int64_t playerId, std::string_view eventId, std::string_view name,
                                            std::string_view bodyJson, std::string_view timestamp, int64_t nowMs) = 0;
 

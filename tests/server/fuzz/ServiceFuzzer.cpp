@@ -95,19 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.body = body;
 
     auto response = fixture->service->Handle(request);
-    auto envelope = nlohmann::json::parse(response.body, nullptr, false);
+    const std::string text(response.Body());
+    auto envelope = nlohmann::json::parse(text, nullptr, false);
     if (envelope.is_discarded() || !envelope.is_object())
-        Fail("response is not a JSON object", response.body);
+        Fail("response is not a JSON object", text);
     if (!envelope.contains("code") || !envelope["code"].is_number_integer())
-        Fail("response has no code", response.body);
+        Fail("response has no code", text);
     const bool failed = envelope.contains("error");
     if (failed && (!envelope["errorCode"].is_number_integer() || !envelope["errorMessage"].is_string()))
-        Fail("error without errorCode or errorMessage", response.body);
+        Fail("error without errorCode or errorMessage", text);
     if (!failed && !envelope.contains("data"))
-        Fail("success without data", response.body);
+        Fail("success without data", text);
     if (request.reportErrorAsSuccess && response.httpStatus != 200)
-        Fail("error-as-success not honoured", response.body);
+        Fail("error-as-success not honoured", text);
     if (!request.reportErrorAsSuccess && envelope["code"] != response.httpStatus)
-        Fail("code differs from HTTP status", response.body);
+        Fail("code differs from HTTP status", text);
     return 0;
 }
