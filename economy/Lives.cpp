@@ -5,8 +5,11 @@
 #include "core/MenuScreens.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/Rewards.h"
 #include "economy/TimerCount.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Narration.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 
@@ -20,6 +23,7 @@ void Lives::Grant(int count) {
         return;
     Params::lives = std::max(Params::lives, 0) + count;
     Prefs::SetInt(PrefKeys::Lives, Params::lives);
+    SayPaid(RewardIcon::Lives, count);
     if (Params::isTimer)
         LivesCountdown::End();
 }
@@ -48,8 +52,11 @@ void Lives::Refill() {
         return;
     LivesCountdown::End();
     // Full lives, whatever was left, and never fewer than the player holds.
+    const int before = Params::lives;
     Params::lives = std::max(Params::lives, Params::startLives);
     Prefs::SetInt(PrefKeys::Lives, Params::lives);
+    if (Params::lives > before && Narration::Enabled())
+        Narration::Say(Localization::Get("key_paid_lives_refilled"));
 }
 
 }  // namespace tl

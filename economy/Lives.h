@@ -9,8 +9,8 @@ namespace tl {
 struct Lives {
     // Lives above 0: a question that costs lives may start.
     static bool CanPlay();
-    // The one way lives are added. When it brings them above 0 a running
-    // countdown ends (its stored pair deleted).
+    // The one way lives are added (each a payment, read aloud as paid). When
+    // it brings them above 0 a running countdown ends (its stored pair deleted).
     static void Grant(int count);
     // One life off, never below 0. The last one starts the countdown, whose
     // pair is stored at that moment.
@@ -19,7 +19,8 @@ struct Lives {
     static void OpenCountdown();
 
     // The end of the countdown, or a paid one: the lives become at least
-    // the refill count, never fewer than the player holds.
+    // the refill count, never fewer than the player holds ("Lives refilled"
+    // read aloud when they rose).
     static void Refill();
 };
 

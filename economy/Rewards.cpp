@@ -1,6 +1,8 @@
 #include "economy/Rewards.h"
 
 #include "platform/Animator.h"
+#include "platform/Localization.h"
+#include "platform/Narration.h"
 
 namespace tl {
 
@@ -10,6 +12,12 @@ void ShowRewardPopup(Object* popup, Text* count, Image* image, const std::string
     if (image)
         image->picture = picture;
     ShowEntrance(popup);
+}
+
+void SayPaid(RewardIcon what, int count) {
+    static constexpr const char* Keys[] = {"key_paid_coins", "key_paid_lives", "key_paid_hints"};
+    if (count > 0 && Narration::Enabled())
+        Narration::Say(Localization::Count(Keys[size_t(what)], count));
 }
 
 }  // namespace tl

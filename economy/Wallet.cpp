@@ -2,13 +2,23 @@
 
 #include "core/Params.h"
 #include "core/PrefKeys.h"
+#include "economy/Rewards.h"
 #include "platform/Prefs.h"
 
 namespace tl {
+namespace {
+
+void StoreHints(int hints) {
+    Params::hints += hints;
+    Prefs::SetInt(PrefKeys::Hints, Params::hints);
+}
+
+}  // namespace
 
 void Wallet::AddCoins(int coins) {
     Params::money += coins;
     Prefs::SetInt(PrefKeys::Money, Params::money);
+    SayPaid(RewardIcon::Coins, coins);
 }
 
 bool Wallet::Spend(int price) {
@@ -20,8 +30,8 @@ bool Wallet::Spend(int price) {
 }
 
 void HintStock::Add(int hints) {
-    Params::hints += hints;
-    Prefs::SetInt(PrefKeys::Hints, Params::hints);
+    StoreHints(hints);
+    SayPaid(RewardIcon::Hints, hints);
 }
 
 bool HintStock::Use() {
@@ -37,7 +47,8 @@ bool HintStock::UseOrBuy(int price) {
     while (Params::hints <= 0) {
         if (!Wallet::Spend(price))
             return false;
-        Add(1);
+        // Bought to be used at once: nothing is paid to read aloud.
+        StoreHints(1);
     }
     return Use();
 }

@@ -1,5 +1,6 @@
 #include "platform/Localization.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -144,6 +145,29 @@ std::string Localization::Get(std::string_view key) {
         return texts[size_t(english)];
     Log::WarningOnce("Localization: key " + std::string(key) + " has no text");
     return std::string(key);
+}
+
+std::string Localization::Count(std::string_view key, int count) {
+    const std::string forms = Get(key);
+    const unsigned n = count < 0 ? 0u - unsigned(count) : unsigned(count);
+    size_t form = n == 1 ? 0 : 1;
+    if (State().current == "French")
+        form = n <= 1 ? 0 : 1;
+    else if (State().current == "Russian")
+        form = n % 10 == 1 && n % 100 != 11 ? 0 : n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14) ? 1 : 2;
+    std::vector<std::string_view> split;
+    for (std::string_view rest = forms;;) {
+        const size_t bar = rest.find('|');
+        split.push_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos)
+            break;
+        rest.remove_prefix(bar + 1);
+    }
+    std::string text(split[std::min(form, split.size() - 1)]);
+    const std::string number = std::to_string(count);
+    for (size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + number.size()))
+        text.replace(at, 3, number);
+    return text;
 }
 
 bool Localization::HasKey(std::string_view key) { return State().texts.contains(key); }

@@ -23,6 +23,13 @@ public:
     // The text of a key in the current language; an empty or missing text
     // falls back to English, a missing key reads as the key itself.
     static std::string Get(std::string_view key);
+    // The text of a key that counts something, in the form the current
+    // language takes for `count`, with {n} replaced by it. The forms are
+    // written one after the other, split by '|': one|other in most of the
+    // game's languages (French takes 0 as one), one|few|many in Russian (1,
+    // 21 монета; 2, 24 монеты; 5, 11, 25 монет). A text with fewer forms
+    // uses its last.
+    static std::string Count(std::string_view key, int count);
     static bool HasKey(std::string_view key);
     // Grows at every load and every change of language: labels compare it
     // with the value they last saw.

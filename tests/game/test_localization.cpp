@@ -63,6 +63,55 @@ TEST(Localization, TextsFallBackToEnglishThenToTheKey) {
     }
 }
 
+// A counted text takes the form its language gives the number.
+TEST(Localization, CountedTextsTakeTheirLanguagesForm) {
+    Localization::Load(
+        CsvParser::Parse("Key,English,German,Russian,French\n"
+                         "key_coins,{n} coin|{n} coins,{n} Münze|{n} Münzen,"
+                         "{n} монета|{n} монеты|{n} монет,{n} pièce|{n} pièces\n"
+                         "key_lives,{n} life|{n} lives,{n} Leben,{n} жизнь|{n} жизней,\n"
+                         "key_twice,{n} of {n},,,\n"));
+    struct Case {
+        const char* language;
+        const char* key;
+        int count;
+        const char* text;
+    } cases[] = {
+        {"English", "key_coins", 1, "1 coin"},
+        {"English", "key_coins", 0, "0 coins"},
+        {"English", "key_coins", 2, "2 coins"},
+        {"English", "key_coins", -1, "-1 coin"},
+        {"German", "key_coins", 1, "1 Münze"},
+        {"German", "key_coins", 30, "30 Münzen"},
+        {"German", "key_lives", 20, "20 Leben"},  // one form for all
+        {"French", "key_coins", 0, "0 pièce"},
+        {"French", "key_coins", 1, "1 pièce"},
+        {"French", "key_coins", 2, "2 pièces"},
+        {"French", "key_lives", 5, "5 lives"},  // English's text, its last form
+        {"Russian", "key_coins", 1, "1 монета"},
+        {"Russian", "key_coins", 21, "21 монета"},
+        {"Russian", "key_coins", 101, "101 монета"},
+        {"Russian", "key_coins", 2, "2 монеты"},
+        {"Russian", "key_coins", 4, "4 монеты"},
+        {"Russian", "key_coins", 22, "22 монеты"},
+        {"Russian", "key_coins", 5, "5 монет"},
+        {"Russian", "key_coins", 11, "11 монет"},
+        {"Russian", "key_coins", 12, "12 монет"},
+        {"Russian", "key_coins", 14, "14 монет"},
+        {"Russian", "key_coins", 111, "111 монет"},
+        {"Russian", "key_coins", 0, "0 монет"},
+        {"Russian", "key_lives", 3, "3 жизней"},  // two forms: the last for the rest
+        {"English", "key_twice", 3, "3 of 3"},
+        {"English", "key_none", 3, "key_none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key + " " + std::to_string(c.count));
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        EXPECT_EQ(Localization::Count(c.key, c.count), c.text);
+    }
+    ASSERT_TRUE(Localization::SetLanguage("English"));
+}
+
 TEST(Localization, MissingKeyWarnsOnce) {
     Localization::Load(CsvParser::Parse(Sheet));
     Log::ClearMemory();

@@ -11,8 +11,11 @@
 
 #include "core/GameManager.h"
 #include "core/Params.h"
+#include "core/PrefKeys.h"
 #include "data/CsvParser.h"
 #include "data/QuestionTables.h"
+#include "economy/Lives.h"
+#include "economy/Wallet.h"
 #include "modes/classic/ModeClassicManager.h"
 #include "modes/questions/AnswerBoard.h"
 #include "modes/questions/PausePanel.h"
@@ -313,6 +316,169 @@ TEST_F(NarratedFocus, EachStepOfTheFocusReadsWhereItWent) {
         Frame();
     }
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Sound. On", "Music. 70%", "Play", "Sound. On"}));
+}
+
+// ---- What is paid to the player ----
+
+// The doors of coins, hints and lives read what they pay, in the game's
+// language, as one frame's text; a change that pays nothing says nothing.
+class NarratedPayments : public NarrationBase {
+protected:
+    void SetUp() override {
+        NarrationBase::SetUp();
+        Params::ResetToInitial();
+        Prefs::DeleteAll();
+        Narration::SetEnabled(true);
+    }
+    void TearDown() override {
+        Params::ResetToInitial();
+        Prefs::DeleteAll();
+        NarrationBase::TearDown();
+    }
+};
+
+TEST_F(NarratedPayments, EachPaymentIsReadAsPaid) {
+    struct Case {
+        const char* name;
+        const char* language;
+        std::function<void()> pay;
+        std::vector<std::string> heard;  // each frame's text
+    };
+    const auto livesOut = [] {
+        Params::lives = 0;
+        Params::isTimer = true;
+    };
+    const std::vector<Case> cases = {
+        {"coins", "English", [] { Wallet::AddCoins(30); }, {"+30 coins"}},
+        {"one coin", "English", [] { Wallet::AddCoins(1); }, {"+1 coin"}},
+        {"hints", "English", [] { HintStock::Add(2); }, {"+2 hints"}},
+        {"one life", "English", [] { Lives::Grant(1); }, {"+1 life"}},
+        {"a chest's three in one frame",
+         "English",
+         [] {
+             Wallet::AddCoins(100);
+             Lives::Grant(5);
+             HintStock::Add(3);
+         },
+         {"+100 coins. +5 lives. +3 hints"}},
+        {"a refill at the countdown",
+         "English",
+         [&] {
+             livesOut();
+             Lives::Refill();
+         },
+         {"Lives refilled"}},
+        {"German", "German", [] { Lives::Grant(20); }, {"+20 Leben"}},
+        {"French takes one coin as singular", "French", [] { Wallet::AddCoins(1); }, {"+1 pièce"}},
+        {"Russian: 1, 21",
+         "Russian",
+         [] {
+             Wallet::AddCoins(21);
+             Frame();
+             HintStock::Add(1);
+         },
+         {"+21 монета", "+1 подсказка"}},
+        {"Russian: 2, 3, 24",
+         "Russian",
+         [] {
+             HintStock::Add(3);
+             Frame();
+             Lives::Grant(24);
+         },
+         {"+3 подсказки", "+24 жизни"}},
+        {"Russian: 5, 11, 12, 111",
+         "Russian",
+         [] {
+             Wallet::AddCoins(5);
+             Frame();
+             Wallet::AddCoins(11);
+             Frame();
+             Lives::Grant(12);
+             Frame();
+             HintStock::Add(111);
+         },
+         {"+5 монет", "+11 монет", "+12 жизней", "+111 подсказок"}},
+        {"Russian refill",
+         "Russian",
+         [&] {
+             livesOut();
+             Lives::Refill();
+         },
+         {"Жизни восстановлены"}},
+        // Not payments.
+        {"coins spent",
+         "English",
+         [] {
+             Params::money = 50;
+             EXPECT_TRUE(Wallet::Spend(40));
+         },
+         {}},
+        {"a hint used",
+         "English",
+         [] {
+             Params::hints = 1;
+             EXPECT_TRUE(HintStock::Use());
+         },
+         {}},
+        {"a hint bought to be used at once",
+         "English",
+         [] {
+             Params::money = 50;
+             Params::hints = 0;
+             EXPECT_TRUE(HintStock::UseOrBuy(40));
+         },
+         {}},
+        {"a life lost", "English", [] { Lives::Lose(); }, {}},
+        {"nothing paid",
+         "English",
+         [] {
+             Wallet::AddCoins(0);
+             HintStock::Add(0);
+             Lives::Grant(0);
+         },
+         {}},
+        {"a refill with the lives already full",
+         "English",
+         [] {
+             Params::isTimer = true;
+             Params::lives = Params::startLives + 3;
+             Lives::Refill();
+         },
+         {}},
+        {"a save read back",
+         "English",
+         [] {
+             Prefs::SetInt(PrefKeys::Money, 500);
+             Prefs::SetInt(PrefKeys::Hints, 9);
+             Prefs::SetInt(PrefKeys::Lives, 7);
+             GameManager().LoadPlayerParams();
+             EXPECT_EQ(Params::money, 500);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Params::ResetToInitial();
+        Prefs::DeleteAll();
+        ASSERT_TRUE(Localization::SetLanguage(c.language));
+        speech->said.clear();
+        c.pay();
+        Frame();
+        std::vector<std::string> heard;
+        for (const auto& u : speech->said)
+            heard.push_back(u.text);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST_F(NarratedPayments, NothingIsReadWhileItIsOff) {
+    Narration::SetEnabled(false);
+    Wallet::AddCoins(30);
+    Lives::Grant(2);
+    Frame();
+    Narration::SetEnabled(true);
+    Frame();
+    EXPECT_TRUE(speech->said.empty());
 }
 
 // ---- A classic question on the real game screen ----
