@@ -14,8 +14,8 @@ namespace {
 constexpr Controls::Action ActionTable[] = {
     {Key::Digit1, "answer1", "key_controls_answer_1"}, {Key::Digit2, "answer2", "key_controls_answer_2"},
     {Key::Digit3, "answer3", "key_controls_answer_3"}, {Key::Digit4, "answer4", "key_controls_answer_4"},
-    {Key::H, "fiftyFifty", "key_controls_fifty"},      {Key::E, "expert", "key_controls_expert"},
-    {Key::Enter, "press", "key_controls_press"},       {Key::Escape, "back", "key_controls_back"},
+    {Key::H, "fiftyFifty", "key_game_fifty"},          {Key::E, "expert", "key_game_expert"},
+    {Key::Enter, "press", "key_controls_confirm"},     {Key::Escape, "back", "key_common_back"},
 };
 constexpr size_t ActionCount = std::size(ActionTable);
 
@@ -128,14 +128,13 @@ std::string Controls::KeysInWords(Key action, std::string_view orWord) {
     std::vector<int> keys = KeysOf(action);
     if (action == Key::Escape)
         keys.insert(keys.begin(), SDLK_ESCAPE);
+    // The system's back key is no key of a desktop keyboard.
+    std::erase(keys, SDLK_AC_BACK);
     std::string words;
-    for (int k : keys) {
-        // The system's back key is no key of a desktop keyboard.
-        if (k == SDLK_AC_BACK)
-            continue;
-        if (!words.empty())
-            words += " " + std::string(orWord) + " ";
-        words += KeyWords(k);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0)
+            words += i + 1 == keys.size() ? " " + std::string(orWord) + " " : ", ";
+        words += KeyWords(keys[i]);
     }
     return words;
 }
@@ -261,8 +260,12 @@ void Controls::KeyPressed(int keycode, bool shift, bool repeat) {
             return;
         auto take = std::move(S().waiting);
         S().waiting = nullptr;
-        take(keycode == SDLK_ESCAPE ? 0 : keycode);
-        return;
+        // A fixed key ends the wait unanswered; Tab and the arrows then move
+        // the focus as ever, Escape does nothing more.
+        const bool fixed = Fixed(keycode);
+        take(fixed ? 0 : keycode);
+        if (!fixed || keycode == SDLK_ESCAPE)
+            return;
     }
     Key key = Input::FocusedInput() ? FieldKey(keycode, shift) : Map(keycode, shift);
     // A held arrow or Tab keeps moving (and a slider keeps stepping); every

@@ -38,8 +38,8 @@ public:
     static Key Map(int keycode, bool shift);
     // The keys an action has beyond the fixed ones, in order.
     static std::vector<int> KeysOf(Key action);
-    // The action's keys in words: "1 or Keypad 1", "Esc or Q" (the fixed
-    // Escape first for back); empty for none.
+    // The action's keys in words: "1 or Keypad 1", "Enter, Keypad Enter or
+    // Space", "Esc or Q" (the fixed Escape first for back); empty for none.
     static std::string KeysInWords(Key action, std::string_view orWord = "or");
     // Gives the action this key in place of its own. Empty when done, else
     // why not (a fixed key, no such action, not a key).
@@ -69,9 +69,10 @@ public:
     // A physical key pressed (from the window's events, or a script): to
     // the screens through the table, or to whoever waits for a key.
     static void KeyPressed(int keycode, bool shift, bool repeat = false);
-    // The next key pressed goes to `take` instead of the screens (modifiers
-    // alone are passed over, and Escape cancels: `take` gets 0). Another
-    // call replaces the wait; StopWaiting ends it unanswered.
+    // The next key pressed goes to `take` instead of the screens. Modifiers
+    // alone are passed over; a fixed key ends the wait unanswered (`take`
+    // gets 0): Escape does nothing more, Tab and the arrows move the focus
+    // as ever. Another call replaces the wait; StopWaiting ends it unanswered.
     static void WaitForKey(std::function<void(int keycode)> take);
     static void StopWaiting();
     static bool Waiting();

@@ -40,7 +40,7 @@ TEST_F(ControlsTable, RebindMovesOrSwapsSoNoKeyDoesTwoThings) {
         {"the defaults",
          {},
          {{Key::Digit1, "1 or Keypad 1"},
-          {Key::Enter, "Enter or Keypad Enter or Space"},
+          {Key::Enter, "Enter, Keypad Enter or Space"},
           {Key::Escape, "Esc"},
           {Key::H, "H"}}},
         {"a free key replaces the action's keys", {{Key::Digit1, SDLK_q}}, {{Key::Digit1, "Q"}, {Key::H, "H"}}},
@@ -206,7 +206,7 @@ TEST_F(PhysicalKeys, GoThroughTheTableAndAFieldTypesThem) {
     EXPECT_EQ(pressed, 1);
 }
 
-TEST_F(PhysicalKeys, AWaitForAKeyTakesTheNextOneAndEscCancelsIt) {
+TEST_F(PhysicalKeys, AWaitForAKeyTakesTheNextOneAndAFixedKeyEndsIt) {
     std::vector<int> taken;
     auto take = [&](int k) { taken.push_back(k); };
     Controls::WaitForKey(take);
@@ -215,9 +215,12 @@ TEST_F(PhysicalKeys, AWaitForAKeyTakesTheNextOneAndEscCancelsIt) {
     Controls::KeyPressed(SDLK_1, false);
     EXPECT_FALSE(Controls::Waiting());
     Controls::WaitForKey(take);
-    Controls::KeyPressed(SDLK_ESCAPE, false);
-    Controls::KeyPressed(SDLK_1, false);  // to the screen again
-    std::vector<int> want = {SDLK_1, 0};
+    Controls::KeyPressed(SDLK_ESCAPE, false);  // ends it, and nothing more
+    Controls::KeyPressed(SDLK_1, false);       // to the screen again
+    Controls::WaitForKey(take);
+    Controls::KeyPressed(SDLK_TAB, false);  // ends it and moves the focus
+    EXPECT_TRUE(Input::FocusShown());
+    std::vector<int> want = {SDLK_1, 0, 0};
     EXPECT_EQ(taken, want);
     std::vector<Key> heard1 = {Key::Digit1};
     EXPECT_EQ(heard, heard1);

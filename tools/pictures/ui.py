@@ -476,6 +476,9 @@ ICONS = {
     # Reduce motion: a ball with its speed lines.
     "motion": ('<circle cx="82" cy="64" r="32" fill="$F"/>'
                '<path d="M10,44 L38,44 M4,64 L38,64 M10,84 L38,84" fill="none" stroke="$F" stroke-width="10" stroke-linecap="round"/>'),
+    # The controls: a game controller.
+    "controls": ('<path d="M30,30 L98,30 C114,30 124,50 126,76 C128,100 118,112 106,112 C94,112 88,98 80,90 L48,90 '
+                 'C40,98 34,112 22,112 C10,112 0,100 2,76 C4,50 14,30 30,30 Z" fill="$F"/>'),
     # The statistics: rising bars, and each question kind's own sign.
     "stats": ('<rect x="12" y="76" width="28" height="40" rx="6" fill="$F"/><rect x="50" y="48" width="28" height="68" rx="6" fill="$F"/>'
               '<rect x="88" y="16" width="28" height="100" rx="6" fill="$F"/>'),
@@ -519,6 +522,10 @@ ICON_DETAILS = {
               '<rect x="66" y="44" width="30" height="8" rx="4" fill="%s"/><rect x="66" y="74" width="30" height="8" rx="4" fill="%s"/>'
               '<rect x="66" y="100" width="30" height="8" rx="4" fill="%s"/>' % (NAVY, NAVY, NAVY, NAVY)),
     "daily_bonus": '<rect x="56" y="36" width="16" height="80" fill="%s"/>' % NAVY,
+    # The d-pad and the four buttons.
+    "controls": ('<g fill="%s"><rect x="22" y="56" width="32" height="11" rx="3"/><rect x="32.5" y="45.5" width="11" height="32" rx="3"/>'
+                 '<circle cx="92" cy="48" r="7"/><circle cx="92" cy="74" r="7"/><circle cx="79" cy="61" r="7"/>'
+                 '<circle cx="105" cy="61" r="7"/></g>' % NAVY),
     "ad_video": ('<g fill="%s"><rect x="18" y="28" width="10" height="8" rx="2"/><rect x="18" y="46" width="10" height="8" rx="2"/>'
                  '<rect x="18" y="74" width="10" height="8" rx="2"/><rect x="18" y="92" width="10" height="8" rx="2"/>'
                  '<rect x="100" y="28" width="10" height="8" rx="2"/><rect x="100" y="46" width="10" height="8" rx="2"/>'
