@@ -30,6 +30,29 @@ StorageResult<std::vector<LeaderboardRow>> PageCache::GetLeaderboard(std::string
     return *page;
 }
 
+std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::Kept(const Key& key, const Versions& versions) {
+    std::lock_guard lock(_mutex);
+    auto found = _pages.find(key);
+    if (found != _pages.end())
+        return found->second.versions == versions ? found->second.rows : nullptr;
+    auto older = _olderPages.find(key);
+    if (older == _olderPages.end() || !(older->second.versions == versions))
+        return nullptr;
+    auto rows = older->second.rows;
+    _pages[key] = std::move(older->second);  // read again: into the newer generation
+    _olderPages.erase(older);
+    return rows;
+}
+
+void PageCache::Keep(Key key, const Versions& versions, std::shared_ptr<const std::vector<LeaderboardRow>> rows) {
+    std::lock_guard lock(_mutex);
+    if (_pages.size() >= _maxPages / 2 && !_pages.contains(key)) {
+        _olderPages = std::move(_pages);
+        _pages.clear();
+    }
+    _pages[std::move(key)] = Page{versions, std::move(rows)};
+}
+
 StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> PageCache::GetLeaderboardPage(
     std::string_view statistic, int64_t start, int count) {
     std::string name(statistic);
@@ -37,19 +60,18 @@ StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> PageCache::Get
     // meanwhile raises them, so the page kept here is not served past it.
     Versions versions = LocalVersions(name);
     TL_TRY(versions.shared, _inner->BoardVersion(statistic));
-    auto key = std::make_tuple(std::move(name), start, count);
-    {
-        std::lock_guard lock(_mutex);
-        auto found = _pages.find(key);
-        if (found != _pages.end() && found->second.versions == versions)
-            return found->second.rows;
+    Key key(std::move(name), start, count);
+    if (auto kept = Kept(key, versions))
+        return kept;
+    // A store that keeps its boards in memory builds the page there.
+    std::shared_ptr<const std::vector<LeaderboardRow>> rows;
+    if (!versions.shared)
+        rows = _inner->PageFromMemory(statistic, start, count);
+    if (!rows) {
+        TL_TRY(auto read, _inner->GetLeaderboard(statistic, start, count));
+        rows = std::make_shared<const std::vector<LeaderboardRow>>(std::move(read));
     }
-    TL_TRY(auto read, _inner->GetLeaderboard(statistic, start, count));
-    auto rows = std::make_shared<const std::vector<LeaderboardRow>>(std::move(read));
-    std::lock_guard lock(_mutex);
-    if (_pages.size() >= _maxPages && !_pages.contains(key))
-        _pages.clear();  // a crawl through many pages: start again with the ones read next
-    _pages[std::move(key)] = Page{versions, rows};
+    Keep(std::move(key), versions, rows);
     return rows;
 }
 
@@ -57,13 +79,15 @@ std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::PageFromMemory(std
                                                                              int count) {
     if (!_oneProcess)
         return nullptr;
-    std::lock_guard lock(_mutex);
-    auto found = _pages.find(std::make_tuple(std::string(statistic), start, count));
-    if (found == _pages.end())
-        return nullptr;
-    auto board = _boardVersions.find(statistic);
-    const Versions now{board == _boardVersions.end() ? 0 : board->second, _profilesVersion, std::nullopt};
-    return found->second.versions == now ? found->second.rows : nullptr;
+    std::string name(statistic);
+    const Versions versions = LocalVersions(name);
+    Key key(std::move(name), start, count);
+    if (auto kept = Kept(key, versions))
+        return kept;
+    auto rows = _inner->PageFromMemory(statistic, start, count);
+    if (rows)
+        Keep(std::move(key), versions, rows);
+    return rows;
 }
 
 // A write is counted whether or not it succeeded: a failed commit may still have landed.

@@ -28,8 +28,9 @@ public:
     StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> GetLeaderboardPage(std::string_view statistic,
                                                                                          int64_t start,
                                                                                          int count) override;
-    // A kept page whose versions stand, when this process's writes are all
-    // there is to follow (no version in a shared database to compare).
+    // A kept page whose versions stand, or else the store's own page from
+    // memory (kept from then on), when this process's writes are all there
+    // is to follow (no version in a shared database to compare).
     std::shared_ptr<const std::vector<LeaderboardRow>> PageFromMemory(std::string_view statistic, int64_t start,
                                                                       int count) override;
     StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
@@ -78,6 +79,10 @@ private:
         std::shared_ptr<const std::vector<LeaderboardRow>> rows;
     };
     Versions LocalVersions(const std::string& statistic);
+    using Key = std::tuple<std::string, int64_t, int>;
+    // The page kept under key with those versions, if it is; and a page to keep.
+    std::shared_ptr<const std::vector<LeaderboardRow>> Kept(const Key& key, const Versions& versions);
+    void Keep(Key key, const Versions& versions, std::shared_ptr<const std::vector<LeaderboardRow>> rows);
     void RaiseBoard(std::string_view statistic);
     void RaiseProfiles();
 
@@ -87,7 +92,9 @@ private:
     std::mutex _mutex;
     std::map<std::string, int64_t, std::less<>> _boardVersions;
     int64_t _profilesVersion = 0;
-    std::map<std::tuple<std::string, int64_t, int>, Page> _pages;
+    // Two generations: when the newer is full the older goes, so pages read
+    // again and again stay while a crawl through the board passes.
+    std::map<Key, Page> _pages, _olderPages;
 };
 
 }  // namespace tl::server

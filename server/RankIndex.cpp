@@ -108,6 +108,26 @@ std::optional<RankKey> RankIndex::At(std::string_view name, int64_t position) co
     return std::nullopt;
 }
 
+std::vector<const RankKey*> RankIndex::Slice(std::string_view name, int64_t position, int count) const {
+    std::vector<const RankKey*> keys;
+    auto it = _boards.find(name);
+    if (it == _boards.end() || position < 0 || count <= 0)
+        return keys;
+    keys.reserve(static_cast<size_t>(std::min<int64_t>(count, std::max<int64_t>(0, it->second.size - position))));
+    for (const Block& block : it->second.blocks) {
+        if (position >= static_cast<int64_t>(block.size())) {
+            position -= static_cast<int64_t>(block.size());
+            continue;
+        }
+        for (size_t i = static_cast<size_t>(position); i < block.size() && static_cast<int>(keys.size()) < count; ++i)
+            keys.push_back(&block[i]);
+        position = 0;
+        if (static_cast<int>(keys.size()) == count)
+            break;
+    }
+    return keys;
+}
+
 int64_t RankIndex::Size(std::string_view name) const {
     auto it = _boards.find(name);
     return it == _boards.end() ? 0 : it->second.size;

@@ -36,6 +36,9 @@ public:
     bool Erase(std::string_view board, const RankKey& key);
     // The key of the row at position (0-based); nullopt past the last row.
     std::optional<RankKey> At(std::string_view board, int64_t position) const;
+    // The keys of up to count rows from position on, in order; they stand
+    // until the next change.
+    std::vector<const RankKey*> Slice(std::string_view board, int64_t position, int count) const;
     int64_t Size(std::string_view board) const;
 
 private:

@@ -142,7 +142,71 @@ json LocationsJson(const std::optional<Location>& location) {
 
 json Settings() { return {{"NeedsAttribution", false}, {"GatherDeviceInfo", false}, {"GatherFocusInfo", false}}; }
 
+// A JSON string as the library prints it: plain text as it stands, and
+// anything to escape (or to check as UTF-8) through the library itself.
+void AppendJsonString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+
 }  // namespace
+
+std::string LeaderboardAnswerText(const std::vector<LeaderboardRow>& rows, int64_t start, std::string_view titleId,
+                                  bool showName, bool showLocations) {
+    std::string out;
+    out.reserve(64 + rows.size() * 240);
+    out += R"({"code":200,"data":{"Leaderboard":[)";
+    int64_t position = start;
+    for (const auto& row : rows) {
+        if (position > start)
+            out += ',';
+        out += '{';
+        if (!row.displayName.empty()) {
+            out += R"("DisplayName":)";
+            AppendJsonString(out, row.displayName);
+            out += ',';
+        }
+        out += R"("PlayFabId":)";
+        AppendJsonString(out, row.playFabId);
+        out += R"(,"Position":)";
+        out += std::to_string(position++);
+        out += R"(,"Profile":{)";
+        if (showName && !row.displayName.empty()) {
+            out += R"("DisplayName":)";
+            AppendJsonString(out, row.displayName);
+            out += ',';
+        }
+        if (showLocations) {
+            out += R"("Locations":[)";
+            if (row.location) {
+                out += R"({"ContinentCode":)";
+                AppendJsonString(out, row.location->continentCode);
+                out += R"(,"CountryCode":)";
+                AppendJsonString(out, row.location->countryCode);
+                out += '}';
+            }
+            out += "],";
+        }
+        out += R"("PlayerId":)";
+        AppendJsonString(out, row.playFabId);
+        out += R"(,"TitleId":)";
+        AppendJsonString(out, titleId);
+        out += R"(},"StatValue":)";
+        out += std::to_string(row.value);
+        out += '}';
+    }
+    out += R"(],"NextReset":null,"Version":0},"status":"OK"})";
+    return out;
+}
 
 std::string FormatTimestamp(int64_t ms) {
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
@@ -738,31 +802,25 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
     {
         std::lock_guard lock(_readyMutex);
         auto found = _readyPages.find(key);
+        if (found == _readyPages.end()) {
+            auto older = _olderReadyPages.find(key);
+            if (older != _olderReadyPages.end() && older->second.rows == *rows) {
+                found = _readyPages.emplace(key, std::move(older->second)).first;  // read again: kept on
+                _olderReadyPages.erase(older);
+            }
+        }
         if (found != _readyPages.end() && found->second.rows == *rows) {
             call.readyAnswer = found->second.answer;
             return json();
         }
     }
-    json board = json::array();
-    int64_t position = *start;
-    for (const auto& row : **rows) {
-        json entry = {{"PlayFabId", row.playFabId}, {"StatValue", row.value}, {"Position", position++}};
-        json profile = {{"PlayerId", row.playFabId}, {"TitleId", _options.titleId}};
-        if (!row.displayName.empty()) {
-            entry["DisplayName"] = row.displayName;
-            if (showName)
-                profile["DisplayName"] = row.displayName;
-        }
-        if (showLocations)
-            profile["Locations"] = LocationsJson(row.location);
-        entry["Profile"] = std::move(profile);
-        board.push_back(std::move(entry));
-    }
-    json data = {{"Leaderboard", std::move(board)}, {"Version", 0}, {"NextReset", nullptr}};
-    auto text = std::make_shared<const std::string>(SuccessResponse(data).body);
+    auto text = std::make_shared<const std::string>(
+        LeaderboardAnswerText(**rows, *start, _options.titleId, showName, showLocations));
     std::lock_guard lock(_readyMutex);
-    if (_readyPages.size() >= 4096 && !_readyPages.contains(key))
-        _readyPages.clear();  // a crawl through many pages: start again with the ones read next
+    if (_readyPages.size() >= 2048 && !_readyPages.contains(key)) {
+        _olderReadyPages = std::move(_readyPages);
+        _readyPages.clear();
+    }
     _readyPages[key] = ReadyPage{*rows, text};
     call.readyAnswer = std::move(text);
     return json();

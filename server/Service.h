@@ -113,7 +113,9 @@ private:
         std::shared_ptr<const std::string> answer;
     };
     std::mutex _readyMutex;
-    std::map<std::tuple<std::string, int64_t, int64_t, bool, bool>, ReadyPage> _readyPages;
+    // Two generations: when the newer is full the older goes, so the pages
+    // read again and again stay while a crawl through the board passes.
+    std::map<std::tuple<std::string, int64_t, int64_t, bool, bool>, ReadyPage> _readyPages, _olderReadyPages;
     std::unique_ptr<Storage> _storage;
     SessionCache _sessions;
     std::unique_ptr<GeoLocator> _geo;
@@ -127,6 +129,10 @@ private:
     std::optional<std::string> _writeProblem;
 };
 
-std::string FormatTimestamp(int64_t ms);  // ISO 8601 in UTC, e.g. 2024-05-01T12:00:00.000Z
+std::string FormatTimestamp(int64_t ms);
+// A leaderboard page's whole success answer, written straight out: the text
+// the answer's JSON prints as (members by name), without building the JSON.
+std::string LeaderboardAnswerText(const std::vector<LeaderboardRow>& rows, int64_t start, std::string_view titleId,
+                                  bool showName, bool showLocations);  // ISO 8601 in UTC, e.g. 2024-05-01T12:00:00.000Z
 
 }  // namespace tl::server

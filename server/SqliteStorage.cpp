@@ -313,11 +313,30 @@ StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::str
     }
     RankIndex ranks;
     ranks.Load(std::move(rows));
-    return std::unique_ptr<SqliteStorage>(new SqliteStorage(path, durable, std::move(*writer), std::move(ranks)));
+    // What pages show of each player.
+    Profiles profiles;
+    {
+        auto query = (*writer)->Prepare("SELECT id, display_name, country_code, continent_code FROM players");
+        for (auto step = query.Step(); step != Statement::StepResult::Done; step = query.Step()) {
+            if (step == Statement::StepResult::Error)
+                return MakeUnexpected(Unavailable(**writer, "reading the players' names"));
+            Profile& profile = profiles[query.Int(0)];
+            profile.displayName = query.Text(1);
+            if (!query.IsNull(2))
+                profile.location = Location{query.Text(2), query.Text(3)};
+        }
+    }
+    return std::unique_ptr<SqliteStorage>(
+        new SqliteStorage(path, durable, std::move(*writer), std::move(ranks), std::move(profiles)));
 }
 
-SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks)
-    : _path(std::move(path)), _durable(durable), _writer(std::move(writer)), _ranks(std::move(ranks)) {
+SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks,
+                             Profiles profiles)
+    : _path(std::move(path)),
+      _durable(durable),
+      _writer(std::move(writer)),
+      _ranks(std::move(ranks)),
+      _profiles(std::move(profiles)) {
     _writerThread = std::thread([this] { WriterLoop(); });
 }
 
@@ -397,17 +416,19 @@ void SqliteStorage::WriterLoop() {
         // would otherwise commit the failed job's half.
         bool intact = true;
         _pendingRanks.clear();
+        _pendingProfiles.clear();
         for (auto& job : batch) {
             if (!run("SAVEPOINT write_job")) {
                 intact = false;
                 break;
             }
-            const size_t ranksBefore = _pendingRanks.size();
+            const size_t ranksBefore = _pendingRanks.size(), profilesBefore = _pendingProfiles.size();
             StorageResult<void> result = job.work(db);
             if (!result && db.LastFailureWasStorage())
                 NoteTrouble(result.Error().message);
             if (!result) {
                 _pendingRanks.resize(ranksBefore);
+                _pendingProfiles.resize(profilesBefore);
                 if (!run("ROLLBACK TO write_job"))
                     intact = false;
             }
@@ -427,19 +448,33 @@ void SqliteStorage::WriterLoop() {
             NoteTrouble(error.message);
             db.RollBack();
             _pendingRanks.clear();
+            _pendingProfiles.clear();
             if (ranksLock.owns_lock())
                 ranksLock.unlock();
             for (auto& job : batch)
                 job.done.set_value(MakeUnexpected(error));
             continue;
         }
-        for (auto& change : _pendingRanks) {
-            if (change.enters)
-                _ranks.Insert(change.board, std::move(change.key));
-            else
-                _ranks.Erase(change.board, change.key);
+        {
+            std::unique_lock memoryLock(_memoryMutex, std::defer_lock);
+            if (!_pendingRanks.empty() || !_pendingProfiles.empty())
+                memoryLock.lock();
+            for (auto& change : _pendingRanks) {
+                if (change.enters)
+                    _ranks.Insert(change.board, std::move(change.key));
+                else
+                    _ranks.Erase(change.board, change.key);
+            }
+            for (auto& change : _pendingProfiles) {
+                Profile& profile = _profiles[change.playerId];
+                if (change.displayName)
+                    profile.displayName = std::move(*change.displayName);
+                if (change.location)
+                    profile.location = std::move(change.location);
+            }
         }
         _pendingRanks.clear();
+        _pendingProfiles.clear();
         if (ranksLock.owns_lock())
             ranksLock.unlock();
         for (size_t i = 0; i < batch.size(); ++i)
@@ -473,6 +508,7 @@ StorageResult<PlayerRecord> SqliteStorage::CreatePlayer(const NewPlayer& player)
                        CountryOf(player.location), ContinentOf(player.location),
                        NullIfEmpty(player.displayName.empty() ? "" : player.displayNameKey)));
         created.id = db.LastInsertRowId();
+        _pendingProfiles.push_back({created.id, player.displayName, player.location});
         return {};
     });
     if (!result)
@@ -523,6 +559,8 @@ StorageResult<int64_t> SqliteStorage::RecordLogin(int64_t playerId, int64_t nowM
                        "UPDATE players SET last_login_ms = ?2, country_code = coalesce(?3, country_code), "
                        "continent_code = coalesce(?4, continent_code) WHERE id = ?1",
                        playerId, nowMs, CountryOf(location), ContinentOf(location)));
+        if (location)
+            _pendingProfiles.push_back({playerId, std::nullopt, location});
         TL_TRY(Execute(db, "opening a session",
                        "INSERT INTO sessions(ticket_hash, player_id, created_ms, expires_ms) VALUES(?1, ?2, ?3, ?4)",
                        ticketHash, playerId, nowMs, expiresMs));
@@ -561,9 +599,11 @@ StorageResult<void> SqliteStorage::SetDisplayName(int64_t playerId, std::string_
             return MakeUnexpected(Unavailable(db, "checking a display name"));
         if (step == Statement::StepResult::Row)
             return MakeUnexpected(StorageError{StorageErrorKind::DisplayNameTaken, "display name in use"});
-        return Execute(db, "setting a display name",
+        TL_TRY(Execute(db, "setting a display name",
                        "UPDATE players SET display_name = ?2, display_name_key = ?3 WHERE id = ?1", playerId,
-                       NullIfEmpty(displayName), NullIfEmpty(displayNameKey));
+                       NullIfEmpty(displayName), NullIfEmpty(displayNameKey)));
+        _pendingProfiles.push_back({playerId, std::string(displayName), std::nullopt});
+        return {};
     });
 }
 
@@ -701,6 +741,24 @@ StorageResult<std::vector<LeaderboardRow>> SqliteStorage::GetLeaderboard(std::st
         auto below = db->Prepare(PageBelowValueSql);
         below.BindAll(statistic, first->value, count - static_cast<int>(rows.size()));
         TL_TRY(read(std::move(below)));
+    }
+    return rows;
+}
+
+std::shared_ptr<const std::vector<LeaderboardRow>> SqliteStorage::PageFromMemory(std::string_view statistic,
+                                                                                 int64_t start, int count) {
+    auto rows = std::make_shared<std::vector<LeaderboardRow>>();
+    std::shared_lock lock(_memoryMutex);
+    auto keys = _ranks.Slice(statistic, start, count);
+    rows->reserve(keys.size());
+    for (const RankKey* key : keys) {
+        LeaderboardRow& row = rows->emplace_back();
+        row.playFabId = key->playFabId;
+        row.value = static_cast<int32_t>(key->value);
+        if (auto found = _profiles.find(key->playerId); found != _profiles.end()) {
+            row.displayName = found->second.displayName;
+            row.location = found->second.location;
+        }
     }
     return rows;
 }

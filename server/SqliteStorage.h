@@ -10,6 +10,7 @@
 #include <shared_mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "RankIndex.h"
@@ -23,8 +24,10 @@ namespace tl::server {
 // in a single transaction (group commit), each write in its own savepoint
 // so one failed write does not undo its neighbours. The boards' order is
 // kept in memory (RankIndex), counted from the statistics at the start and
-// changed at each commit: a page finds its first row there and reads its rows
-// from the ranking index, in the same state as the counts.
+// changed at each commit, with the players' names and locations: the server
+// reads every page from memory alone (PageFromMemory); the database read of a
+// page (GetLeaderboard) finds its first row there and reads its rows from the
+// ranking index, in the same state as the order.
 class SqliteStorage final : public Storage {
 public:
     // maxBytes > 0 caps the database's size: past it writes fail as on a full disk.
@@ -44,8 +47,14 @@ public:
                                           int maxKeys) override;
     StorageResult<void> UpdateStatistics(int64_t playerId, std::string_view playFabId,
                                          const std::vector<StatisticValue>& values, int64_t nowMs) override;
+    // The page from the database, in one snapshot begun where the order in memory matches it.
     StorageResult<std::vector<LeaderboardRow>> GetLeaderboard(std::string_view statistic, int64_t start,
                                                               int count) override;
+    // The same page from memory alone: the order and what a page shows of
+    // each player (name, location), as of the last commit. Never waits on a
+    // commit's sync, only on the moment the writer applies it.
+    std::shared_ptr<const std::vector<LeaderboardRow>> PageFromMemory(std::string_view statistic, int64_t start,
+                                                                      int count) override;
     StorageResult<void> WriteEvent(int64_t playerId, std::string_view eventId, std::string_view name,
                                    std::string_view bodyJson, std::string_view timestamp, int64_t nowMs) override;
     StorageResult<int64_t> PurgeEvents(int64_t beforeMs) override;
@@ -63,7 +72,20 @@ private:
         std::promise<StorageResult<void>> done;
     };
 
-    SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks);
+    // What a page shows of a player beside the score.
+    struct Profile {
+        std::string displayName;
+        std::optional<Location> location;
+    };
+    struct ProfileChange {
+        int64_t playerId = 0;
+        std::optional<std::string> displayName;  // nothing: unchanged
+        std::optional<Location> location;        // nothing: unchanged
+    };
+    using Profiles = std::unordered_map<int64_t, Profile>;
+
+    SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks,
+                  Profiles profiles);
     StorageResult<void> Write(WriteWork work);
     void WriterLoop();
 
@@ -97,6 +119,13 @@ private:
     std::shared_mutex _ranksMutex;
     RankIndex _ranks;
     std::vector<RankChange> _pendingRanks;  // the writer's, for the transaction under way
+    // The players' names and locations as of the last commit, for pages read
+    // from memory. The writer changes them with the order under
+    // _memoryMutex as well, after its commit and before any answer, so a
+    // read from memory waits only for that, never for the commit's sync.
+    std::shared_mutex _memoryMutex;
+    Profiles _profiles;
+    std::vector<ProfileChange> _pendingProfiles;  // the writer's, for the transaction under way
 
     std::mutex _readerMutex;
     std::condition_variable _readerFree;
