@@ -23,6 +23,8 @@ void Tint(Object* o, const Object* keep, Color tint) {
 void ShowAffordable(Object* control, bool affordable, Text* price) {
     if (!control)
         return;
+    if (auto* b = control->Get<Button>())
+        b->greyed = !affordable;
     Object* priceObj = price ? price->GetObject() : nullptr;
     Tint(control, priceObj, affordable ? Color::White() : Greyed);
     if (priceObj)

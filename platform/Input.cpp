@@ -167,13 +167,13 @@ std::vector<Object*> KeyRoots() {
 
 // --- The keyboard focus ---
 
-// A control the focus may rest on: it shows, takes presses now and does
-// something when pressed.
+// A control the focus may rest on: it shows, takes presses now, does not
+// look greyed out and does something when pressed.
 bool Focusable(Object* o) {
     if (!IsControl(o) || !Input::WhyNotTappable(o).empty())
         return false;
     if (auto* b = o->Get<Button>())
-        return b->onClick || !b->handler.empty();
+        return !b->greyed && (b->onClick || !b->handler.empty());
     return true;
 }
 

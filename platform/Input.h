@@ -58,13 +58,14 @@ Pad PadFromName(std::string_view name);  // Pad::None when unknown
 // without such a button, goes to `onKey`.
 //
 // The keyboard focus moves between the topmost screen's controls (buttons,
-// toggles, text inputs, sliders that show and take presses) in reading
-// order: Tab and Shift+Tab step through them, the arrow keys go the nearest
-// way in their direction, Enter and Space press the focused one. It starts
-// on the screen's main button: `ok`, else the first control its layout
-// marks `main`, else the first in reading order. A panel (`modal`) keeps it
-// among its own controls; a plain screen also lends it the shown controls
-// that belong to no screen (a header's settings button). Each screen keeps
+// toggles, text inputs, sliders that show and take presses; no button that
+// looks greyed out, `Button::greyed`) in reading order: Tab and Shift+Tab
+// step through them, the arrow keys go the nearest way in their direction,
+// Enter and Space press the focused one. It starts on the screen's main
+// button: `ok`, else the first control its layout marks `main`, else the
+// first in reading order. A panel (`modal`) keeps it among its own
+// controls; a plain screen also lends it the shown controls that belong to
+// no screen (a header's settings button). Each screen keeps
 // its focus while a panel covers it and gets it back when the panel closes.
 // The ring shows from the first key that moves the focus until a tap.
 struct ScreenKeys {

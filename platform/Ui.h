@@ -101,6 +101,9 @@ public:
     bool pressed = false;
     // The screen's main button, where the keyboard focus starts (layout: `main`).
     bool main = false;
+    // Looks greyed out (a price the coins do not reach): a tap still reaches
+    // its handler, which then does nothing, but the keyboard focus passes it by.
+    bool greyed = false;
 
     std::unique_ptr<Component> Clone() const override {
         auto b = std::make_unique<Button>(*this);
