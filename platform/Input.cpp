@@ -513,9 +513,12 @@ void Input::PointerUp(Vec2 p) {
         return;
     if (auto* b = pressed->Get<Button>())
         b->pressed = false;
-    // A slider took its value as it was dragged, wherever the drag ends.
-    if (pressed->Get<Slider>())
+    // A slider took its value as it was dragged, wherever the drag ends;
+    // the value it was let go at is read aloud.
+    if (pressed->Get<Slider>()) {
+        Narration::ValueChanged(pressed);
         return;
+    }
     // A press counts when it ends on the control it started on.
     Object* hit = HitTest(p);
     Object* control = hit ? ControlOf(hit) : nullptr;
@@ -578,6 +581,7 @@ void Input::KeyDown(Key key) {
             if (Object* f = S().ringShown ? Focused() : nullptr)
                 if (auto* slider = f->Get<Slider>()) {
                     slider->Step(key == Key::Right ? 1 : -1);
+                    Narration::ValueChanged(f);
                     return;
                 }
             [[fallthrough]];

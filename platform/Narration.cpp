@@ -23,6 +23,7 @@ struct NarrationState {
     std::vector<std::string> after;  // said after it
     std::vector<Waiting> whenShown;  // in the order handed over
     Handle<Object> keyScreen;        // the last screen that took the keys
+    Handle<Object> changed;          // the control whose value moved this frame
 };
 
 NarrationState& S() {
@@ -83,6 +84,9 @@ const Image* FirstIcon(const Object* o) {
     return nullptr;
 }
 
+// A slider's value as it is read: "70%".
+std::string ValueText(const Slider& slider) { return std::to_string(int(slider.value * 100 + 0.5f)) + "%"; }
+
 std::string_view CurrentLanguage() { return Narration::LanguageCode(Localization::Current()); }
 
 }  // namespace
@@ -99,6 +103,7 @@ void Narration::SetEnabled(bool on) {
     s.frame.clear();
     s.after.clear();
     s.whenShown.clear();
+    s.changed = {};
     if (on) {
         // The screen that shows now is not announced as if it had just opened.
         s.keyScreen = {};
@@ -137,10 +142,17 @@ void Narration::Focused(const Object* control) {
         Say(LabelOf(control));
 }
 
+void Narration::ValueChanged(Object* control) {
+    // A frame's later move replaces an earlier one: only the latest value is read.
+    if (S().enabled && control)
+        S().changed = control->GetHandle();
+}
+
 void Narration::Stop() {
     auto& s = S();
     s.frame.clear();
     s.after.clear();
+    s.changed = {};
     Speech::Get().Stop();
 }
 
@@ -169,6 +181,10 @@ void Narration::EndFrame() {
     s.whenShown = std::move(still);
     Append(text, s.frame);
     s.frame.clear();
+    if (Object* changed = s.changed.Get(); changed && !changed->IsDestroyed())
+        if (auto* slider = changed->Get<Slider>())
+            Append(text, ValueText(*slider));
+    s.changed = {};
     ISpeech& speech = Speech::Get();
     const std::string_view language = CurrentLanguage();
     if (!text.empty())
@@ -202,7 +218,7 @@ std::string Narration::LabelOf(const Object* control) {
     if (auto* toggle = control->Get<Toggle>())
         Append(label, Localization::Get(toggle->isOn ? "key_settings_on" : "key_settings_off"));
     if (auto* slider = control->Get<Slider>())
-        Append(label, std::to_string(int(slider->value * 100 + 0.5f)) + "%");
+        Append(label, ValueText(*slider));
     return label;
 }
 

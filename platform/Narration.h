@@ -38,6 +38,10 @@ public:
     // The keyboard focus moved to a control: its label is read (a switch's
     // with its state, a slider's with its value).
     static void Focused(const Object* control);
+    // The player changed a control's value (a slider stepped by a key or a
+    // controller, or let go after a drag): its new value is read at the
+    // frame's end, once, however often it moved in the frame.
+    static void ValueChanged(Object* control);
     // Silence now and nothing waiting (the game goes to the background or quits).
     static void Stop();
 

@@ -29,6 +29,7 @@
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
+#include "platform/Slider.h"
 #include "platform/Speech.h"
 #include "platform/Ui.h"
 #include "tests/game/SceneFixture.h"
@@ -316,6 +317,99 @@ TEST_F(NarratedFocus, EachStepOfTheFocusReadsWhereItWent) {
         Frame();
     }
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Sound. On", "Music. 70%", "Play", "Sound. On"}));
+}
+
+// A slider's new value is read as it moves: a key's or a controller's step
+// at once, a drag where it is let go; one text a frame, the latest value.
+TEST_F(NarratedFocus, ASlidersNewValueIsReadAsItMoves) {
+    struct Case {
+        const char* name;
+        std::function<void(Object* slider)> act;
+        std::vector<std::string> heard;
+    };
+    const auto at = [](Object* slider, float value) {
+        const Rect& r = slider->worldRect;
+        return slider->worldTransform.Apply({r.x + r.w * value, r.y + r.h / 2});
+    };
+    const std::vector<Case> cases = {
+        {"a step right",
+         [](Object*) {
+             Input::KeyDown(Key::Right);
+             Frame();
+         },
+         {"80%"}},
+        {"two steps in one frame: the latest value alone",
+         [](Object*) {
+             Input::KeyDown(Key::Right);
+             Input::KeyDown(Key::Right);
+             Frame();
+         },
+         {"90%"}},
+        {"a step left, then another in the next frame",
+         [](Object*) {
+             Input::KeyDown(Key::Left);
+             Frame();
+             Input::KeyDown(Key::Left);
+             Frame();
+         },
+         {"60%", "50%"}},
+        {"a controller's step",
+         [](Object*) {
+             Input::PadDown(Pad::Right);
+             Frame();
+         },
+         {"80%"}},
+        {"at the end a step says where it stays",
+         [](Object* slider) {
+             slider->Get<Slider>()->SetValue(1, false);
+             Input::KeyDown(Key::Right);
+             Frame();
+         },
+         {"100%"}},
+        {"a drag is read where it is let go, not on the way",
+         [&](Object* slider) {
+             Input::PointerDown(at(slider, 0.2f));
+             Frame();
+             Input::PointerMove(at(slider, 0.35f));
+             Frame();
+             Input::PointerMove(at(slider, 0.5f));
+             Frame();
+             Input::PointerUp(at(slider, 0.5f));
+             Frame();
+         },
+         {"50%"}},
+        {"a value set by the game is not read",
+         [](Object* slider) {
+             slider->Get<Slider>()->SetValue(0.3f);
+             Frame();
+         },
+         {}},
+        {"off, a step says nothing",
+         [](Object*) {
+             Narration::SetEnabled(false);
+             Input::KeyDown(Key::Right);
+             Frame();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Narration::SetEnabled(true);
+        // Shown on Play, then Sound, then the slider.
+        for (int i = 0; i < 3; ++i) {
+            Input::KeyDown(Key::Tab);
+            Frame();
+        }
+        Object* slider = Input::Focused();
+        ASSERT_NE(slider, nullptr);
+        ASSERT_NE(slider->Get<Slider>(), nullptr) << slider->Path();
+        ASSERT_EQ(Texts().back(), "Music. 70%");
+        speech->said.clear();
+        c.act(slider);
+        EXPECT_EQ(Texts(), c.heard);
+    }
 }
 
 // ---- What is paid to the player ----
