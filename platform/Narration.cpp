@@ -198,7 +198,13 @@ std::string Narration::LabelOf(const Object* control) {
     if (!control)
         return {};
     std::string label;
-    if (const Text* own = FirstText(control))
+    // A text field: what was typed, else what its placeholder asks for (its
+    // shown text carries the editing mark).
+    if (auto* field = control->Get<TextInput>())
+        label = !field->text.empty()            ? field->text
+                : field->placeholderKey.empty() ? std::string()
+                                                : Localization::Get(field->placeholderKey);
+    else if (const Text* own = FirstText(control))
         label = own->text;
     // A switch has no text of its own: the label beside it in its row names
     // it. Nothing further up: a panel's title is not its close button's name.

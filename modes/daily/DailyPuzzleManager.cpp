@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Narration.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
@@ -149,6 +150,19 @@ void DailyPuzzleManager::ShowDaily() {
     SetLabel(shareNote, "");
     Draw();
     EditField();
+    // Read aloud after the title: the guess to come and the field, or the
+    // day's outcome.
+    if (Over())
+        SayOutcome();
+    else if (input) {
+        Narration::Say(guessesText->text);
+        Narration::Focused(input->GetObject());
+    }
+}
+
+void DailyPuzzleManager::SayOutcome() const {
+    Narration::Say(verdict->text);
+    Narration::Say(playerName->text);
 }
 
 void DailyPuzzleManager::TakeKeys() {
@@ -193,10 +207,15 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
         // No guess is spent: nothing typed, no one it names, or several
         // players it could be (their names stay suggested).
         message->SetKey(NameGuess::Suggest(typed, 2).size() > 1 ? "key_puzzle_pick" : "key_puzzle_no_player");
+        Narration::Say(message->text);
+        // The field takes the letters again, to mend the entry.
+        EditField();
         return;
     }
     if (std::find(_guesses.begin(), _guesses.end(), *player) != _guesses.end()) {
         message->SetKey("key_puzzle_tried", " " + Shown(*player));
+        Narration::Say(message->text);
+        EditField();
         return;
     }
     _guesses.push_back(*player);
@@ -236,6 +255,16 @@ void DailyPuzzleManager::GuessName(std::string_view typed) {
         message->SetKey("key_puzzle_not", " " + Shown(*player));
     Draw();
     EditField();
+    // The verdict read aloud: the outcome with the player, or the wrong
+    // guess with the club it turned over and the guess to come.
+    if (Over()) {
+        SayOutcome();
+        return;
+    }
+    Narration::Say(message->text);
+    if (const size_t turned = size_t(FirstClubsShown + guessCount); turned <= _path.size() && club[turned - 1])
+        Narration::Say(club[turned - 1]->text);
+    Narration::Say(guessesText->text);
 }
 
 void DailyPuzzleManager::Share() {
@@ -315,7 +344,12 @@ void DailyPuzzleManager::Draw() {
 
 void DailyPuzzleManager::UpdateSuggestions() {
     const std::string typed = input ? input->text : std::string();
+    std::vector<std::string> before = std::move(_suggested);
     _suggested = Over() ? std::vector<std::string>{} : NameGuess::Suggest(typed, Suggestions);
+    // A new list is read as it shows: its first name and how many there are.
+    if (!_suggested.empty() && _suggested != before)
+        Narration::Say(Shown(_suggested.front()) + ". " +
+                       Localization::Count("key_puzzle_suggestions", int(_suggested.size())));
     for (size_t i = 0; i < suggestion.size(); ++i) {
         suggestion[i]->SetActive(i < _suggested.size());
         if (i < _suggested.size())

@@ -73,6 +73,7 @@ private:
     void UpdateSuggestions();
     void Pick(size_t i);
     void Store() const;
+    void SayOutcome() const;
     bool Over() const { return solved || lost; }
 
     std::vector<std::string> _guesses;
