@@ -287,7 +287,7 @@ void Painter::Impl::DrawText(const Object* o, const Text& t, float alpha) {
 void Painter::Impl::Walk(const Object* o, float alpha) {
     if (!o->ActiveSelf() || o->IsDestroyed())
         return;
-    alpha *= o->pose.alpha;
+    alpha = o->fullStrength ? o->pose.alpha : alpha * o->pose.alpha;
     if (alpha <= 0.001f)
         return;
     // A pressed button dims a little, a disabled one greys.

@@ -339,7 +339,8 @@ Object* Stepped(Object* from, int by, const std::vector<Object*>& order) {
 
 // The ring: a dark, a bright and a dark band around the focused control,
 // seen on light and dark backgrounds alike. It is the control's last child,
-// so it moves, scales and hides with it and is drawn over its label.
+// so it moves, scales and hides with it and is drawn over its label, at full
+// strength as soon as the control draws at all.
 constexpr float RingGrow = 22;
 struct RingBand {
     float inset, width;
@@ -353,6 +354,9 @@ constexpr RingBand RingBands[] = {
 
 std::unique_ptr<Object> MakeRing() {
     auto ring = std::make_unique<Object>("FocusRing");
+    // Seen at once where the focus is: not faint while the control's own
+    // entrance fades it in (it still moves and scales with the control).
+    ring->fullStrength = true;
     ring->rect.anchorMin = {0, 0};
     ring->rect.anchorMax = {1, 1};
     ring->rect.size = {2 * RingGrow, 2 * RingGrow};

@@ -149,6 +149,7 @@ void Object::MarkDestroyed() {
 std::unique_ptr<Object> Object::Clone() const {
     auto copy = std::make_unique<Object>(name);
     copy->tag = tag;
+    copy->fullStrength = fullStrength;
     copy->rect = rect;
     copy->pose = pose;
     copy->_active = _active;

@@ -58,6 +58,9 @@ public:
 
     std::string name;
     std::string tag;
+    // Drawn at its own pose's alpha alone, whatever fade its parents are in
+    // (the focus ring, at full strength while its control's entrance fades in).
+    bool fullStrength = false;
     RectTransform rect;
     Pose pose;
 

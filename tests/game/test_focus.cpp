@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Draw.h"
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
 #include "platform/Modal.h"
@@ -205,6 +206,53 @@ TEST_F(Focus, TheRingFollowsTheFocusUntilATap) {
     At("Screen")->Show();
     RunFrames(1);
     EXPECT_EQ(FocusName(), "Header");
+}
+
+// The ring is at full strength while its control fades in (an entrance, or
+// reduce motion's fade): the bright band's pixel is the same with the screen
+// at a quarter of its alpha as at all of it, while the screen beneath fades.
+TEST_F(Focus, TheRingIsAtFullStrengthWhileItsControlFadesIn) {
+    Input::KeyDown(Key::Tab);
+    Input::KeyDown(Key::Tab);
+    RunFrames(1);
+    ASSERT_EQ(FocusName(), "A");
+    Object* ring = At("Screen/A")->Child("FocusRing");
+    ASSERT_NE(ring, nullptr);
+    Object* bright = ring->Children()[1]->Children()[0].get();  // the bright band's top edge
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    struct Seen {
+        SDL_Color band, shade;
+    };
+    auto draw = [&](float alpha) {
+        At("Screen")->pose.alpha = alpha;
+        Painter painter(renderer);
+        painter.SetViewport(0.5f, {0, 0});
+        ComputeLayout(scene->Root(), {0, 0, 1080, 1920});
+        painter.Clear(Color::Black());
+        painter.DrawTree(scene->Root());
+        painter.Finish(false);
+        auto pixel = [&](Vec2 canvas) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + int(canvas.y * 0.5f) * surface->pitch;
+            const Uint8* p = row + int(canvas.x * 0.5f) * 4;
+            return SDL_Color{p[0], p[1], p[2], p[3]};
+        };
+        const Rect& r = bright->worldRect;
+        return Seen{pixel(bright->worldTransform.Apply({r.x + r.w / 2, r.y + r.h / 2})), pixel({1000, 1800})};
+    };
+    const Seen shown = draw(1), fading = draw(0.25f);
+    At("Screen")->pose.alpha = 1;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    EXPECT_GT(shown.band.r, 240);
+    EXPECT_GT(shown.band.g, 200);
+    EXPECT_LT(shown.band.b, 40);
+    EXPECT_EQ(fading.band.r, shown.band.r);
+    EXPECT_EQ(fading.band.g, shown.band.g);
+    EXPECT_EQ(fading.band.b, shown.band.b);
+    EXPECT_LT(fading.shade.r, shown.shade.r) << "the screen itself fades";
 }
 
 TEST_F(Focus, ASliderStepsWithTheKeysAndFollowsADrag) {
