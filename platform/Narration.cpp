@@ -55,6 +55,17 @@ const Text* FirstText(const Object* o) {
     return nullptr;
 }
 
+// Every shown text of a control in reading order, run on as sentences: a
+// button's name and the line under it ("Relaxed. 30 seconds a question").
+void ShownTexts(const Object* o, std::string& to) {
+    if (!o->ActiveSelf() || o->IsDestroyed())
+        return;
+    if (auto* t = o->Get<Text>(); t && !t->text.empty())
+        Append(to, t->text);
+    for (auto& child : o->Children())
+        ShownTexts(child.get(), to);
+}
+
 const Object* FindShown(const Object* o, std::string_view name) {
     if (!o->ActiveSelf() || o->IsDestroyed())
         return nullptr;
@@ -204,8 +215,8 @@ std::string Narration::LabelOf(const Object* control) {
         label = !field->text.empty()            ? field->text
                 : field->placeholderKey.empty() ? std::string()
                                                 : Localization::Get(field->placeholderKey);
-    else if (const Text* own = FirstText(control))
-        label = own->text;
+    else
+        ShownTexts(control, label);
     // A switch has no text of its own: the label beside it in its row names
     // it. Nothing further up: a panel's title is not its close button's name.
     if (const Object* row = control->Parent(); label.empty() && row)

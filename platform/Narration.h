@@ -47,7 +47,8 @@ public:
 
     // Says what the frame gathered; the frame loop calls it at the frame's end.
     static void EndFrame();
-    // The label a control is read by: its own text, else the label beside it.
+    // The label a control is read by: its own texts (each shown line of a
+    // button), else the label beside it.
     static std::string LabelOf(const Object* control);
     // The title of a screen: the text of its first shown object named "Title".
     static std::string TitleOf(const Object* screen);

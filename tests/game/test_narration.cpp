@@ -203,6 +203,33 @@ TEST_F(NarrationRules, WhatEachStepIsHeardAs) {
              Frame();
          },
          {{"Back", Cut}}},
+        {"a button is read by each of its shown lines, not by its first alone",
+         [](NarrationRules& t) {
+             Object* way = t.panel->AddChild("Relaxed");
+             way->AddComponent<Button>();
+             Label(way->AddChild("Name"), "Relaxed");
+             Label(way->AddChild("Text"), "30 seconds a question");
+             Object* mark = way->AddChild("Mark");
+             Label(mark, "Not shown");
+             mark->Hide();
+             Narration::Focused(way);
+             Frame();
+         },
+         {{"Relaxed. 30 seconds a question", Cut}}},
+        {"a text field is read by what it asks for, then by what was typed",
+         [](NarrationRules& t) {
+             Object* field = t.panel->AddChild("Field");
+             auto* input = field->AddComponent<TextInput>();
+             input->placeholderKey = "key_puzzle_type";
+             input->SetText("mull");
+             Label(field, "mull|");  // as it shows while edited
+             Narration::Focused(field);
+             Frame();
+             input->SetText("");
+             Narration::Focused(field);
+             Frame();
+         },
+         {{"mull", Cut}, {"Type a player's name", Cut}}},
         {"turned off, nothing is said",
          [](NarrationRules& t) {
              Narration::SetEnabled(false);
