@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
 
 namespace tl {
@@ -245,13 +246,27 @@ int Controls::KeyFromName(std::string_view name) {
     return int(SDL_GetKeyFromName(std::string(name).c_str()));
 }
 
+namespace {
+// A word of the game's sheet, or the English one where the sheet has none.
+std::string Word(std::string_view key, std::string_view english) {
+    return Localization::HasKey(key) ? Localization::Get(key) : std::string(english);
+}
+}  // namespace
+
 std::string Controls::KeyWords(int keycode) {
     switch (keycode) {
         case SDLK_RETURN: return "Enter";
-        case SDLK_KP_ENTER: return "Keypad Enter";
         case SDLK_ESCAPE: return "Esc";
-        default: return KeyName(keycode);
+        case SDLK_SPACE: return Word("key_keyname_space", "Space");
+        case SDLK_BACKSPACE: return Word("key_keyname_backspace", "Backspace");
+        default: break;
     }
+    // The keypad's keys as the game's language calls the keypad.
+    std::string name = keycode == SDLK_KP_ENTER ? "Keypad Enter" : KeyName(keycode);
+    constexpr std::string_view Keypad = "Keypad ";
+    if (name.starts_with(Keypad))
+        return Word("key_keyname_keypad", "Keypad") + " " + name.substr(Keypad.size());
+    return name;
 }
 
 void Controls::KeyPressed(int keycode, bool shift, bool repeat) {

@@ -63,7 +63,8 @@ public:
     // SDL's name of a key, as stored; 0 for a name no key has.
     static std::string KeyName(int keycode);
     static int KeyFromName(std::string_view name);
-    // The name shown and read: SDL's, with Enter and Esc as keyboards print them.
+    // The name shown and read: SDL's, with Enter and Esc as keyboards print
+    // them, and Space, Backspace and the keypad in the game's language.
     static std::string KeyWords(int keycode);
 
     // A physical key pressed (from the window's events, or a script): to

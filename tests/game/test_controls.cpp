@@ -12,17 +12,21 @@
 #include <vector>
 
 #include "core/PrefKeys.h"
+#include "data/CsvParser.h"
 #include "platform/Controls.h"
 #include "platform/Gamepad.h"
 #include "platform/Input.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Ui.h"
 #include "tests/game/SceneFixture.h"
+#include "tests/game/SourceFiles.h"
 
 namespace tl {
 namespace {
 
+using testing_files::ReadSource;
 using testing_scene::RunFrames;
 using testing_scene::SceneFixture;
 
@@ -236,6 +240,18 @@ TEST_F(PhysicalKeys, ControllerSwapAndHintButtons) {
     EXPECT_EQ(heard, want);
     Input::PadDown(Pad::B);  // presses
     EXPECT_EQ(pressed, 1);
+}
+
+// The keys in words follow the game's language where a keyboard's words do.
+TEST_F(ControlsTable, KeysInWordsInTheGamesLanguage) {
+    Localization::Load(CsvParser::Parse(ReadSource("resources/localization/Localization.csv")));
+    ASSERT_TRUE(Localization::SetLanguage("German"));
+    EXPECT_EQ(Controls::KeysInWords(Key::Digit1, Localization::Get("key_controls_or")), "1 oder Ziffernblock 1");
+    EXPECT_EQ(Controls::KeysInWords(Key::Enter, Localization::Get("key_controls_or")),
+              "Enter, Ziffernblock Enter oder Leertaste");
+    EXPECT_EQ(Controls::KeyFromName(Controls::KeyName(SDLK_KP_1)), SDLK_KP_1);  // stored in SDL's words
+    Localization::SetLanguage("English");
+    EXPECT_EQ(Controls::KeysInWords(Key::Digit1), "1 or Keypad 1");
 }
 
 // The stored controls hold from the main scene's first frame; a damaged key
