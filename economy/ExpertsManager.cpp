@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/AudioManager.h"
+#include "core/Looks.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "economy/Wallet.h"
@@ -126,6 +127,13 @@ void ExpertManager::SetCost() {
         this->*c.cost = price;
         if (Text* t = this->*c.costText)
             t->text = std::to_string(price);
+    }
+}
+
+void ExpertManager::OnFrame() {
+    for (int i = 0; i < 4; ++i) {
+        const Category& c = CategoryAt(i);
+        ShowAffordable(this->*c.button, Params::money >= this->*c.cost, this->*c.costText);
     }
 }
 

@@ -62,6 +62,8 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    // A level the coins do not reach looks it: greyed, its price in red.
+    void OnFrame() override;
 
 private:
     struct Category;
