@@ -530,8 +530,9 @@ bool TestDriver::Tabs(Line& l) {
     };
     if (!at(want[0], "at the start"))
         return false;
-    // The first key shows the focus where it rests.
-    if (!Input::FocusShown()) {
+    // The first key shows the focus where it rests; from a text field being
+    // edited it moves on at once.
+    if (!Input::FocusShown() && !Input::FocusedInput()) {
         Input::KeyDown(Key::Tab);
         if (!at(want[0], "after the Tab that shows the focus"))
             return false;
