@@ -1,5 +1,7 @@
 #include "PageCache.h"
 
+#include <utility>
+
 namespace tl::server {
 
 PageCache::PageCache(std::unique_ptr<Storage> inner, size_t maxPages)
@@ -45,9 +47,10 @@ std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::Kept(const Key& ke
 }
 
 void PageCache::Keep(Key key, const Versions& versions, std::shared_ptr<const std::vector<LeaderboardRow>> rows) {
+    std::map<Key, Page> dropped;  // freed after the lock
     std::lock_guard lock(_mutex);
     if (_pages.size() >= _maxPages / 2 && !_pages.contains(key)) {
-        _olderPages = std::move(_pages);
+        dropped = std::exchange(_olderPages, std::move(_pages));
         _pages.clear();
     }
     _pages[std::move(key)] = Page{versions, std::move(rows)};
@@ -60,7 +63,7 @@ StorageResult<std::shared_ptr<const std::vector<LeaderboardRow>>> PageCache::Get
     // meanwhile raises them, so the page kept here is not served past it.
     Versions versions = LocalVersions(name);
     TL_TRY(versions.shared, _inner->BoardVersion(statistic));
-    Key key(std::move(name), start, count);
+    Key key(start, count, std::move(name));
     if (auto kept = Kept(key, versions))
         return kept;
     // A store that keeps its boards in memory builds the page there.
@@ -81,7 +84,7 @@ std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::PageFromMemory(std
         return nullptr;
     std::string name(statistic);
     const Versions versions = LocalVersions(name);
-    Key key(std::move(name), start, count);
+    Key key(start, count, std::move(name));
     if (auto kept = Kept(key, versions))
         return kept;
     auto rows = _inner->PageFromMemory(statistic, start, count);

@@ -79,7 +79,7 @@ private:
         std::shared_ptr<const std::vector<LeaderboardRow>> rows;
     };
     Versions LocalVersions(const std::string& statistic);
-    using Key = std::tuple<std::string, int64_t, int>;
+    using Key = std::tuple<int64_t, int, std::string>;  // the numbers first: the cheaper compare
     // The page kept under key with those versions, if it is; and a page to keep.
     std::shared_ptr<const std::vector<LeaderboardRow>> Kept(const Key& key, const Versions& versions);
     void Keep(Key key, const Versions& versions, std::shared_ptr<const std::vector<LeaderboardRow>> rows);

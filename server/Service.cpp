@@ -798,7 +798,7 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
     const bool showName = Flag(constraints, "ShowDisplayName") || constraints.empty();
     const bool showLocations = Flag(constraints, "ShowLocations");
     // The same page shown the same way: its text as made before.
-    auto key = std::make_tuple(name, *start, results, showName, showLocations);
+    ReadyKey key(*start, results, showName, showLocations, name);
     {
         std::lock_guard lock(_readyMutex);
         auto found = _readyPages.find(key);
@@ -816,9 +816,10 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
     }
     auto text = std::make_shared<const std::string>(
         LeaderboardAnswerText(**rows, *start, _options.titleId, showName, showLocations));
+    std::map<ReadyKey, ReadyPage> dropped;  // freed after the lock
     std::lock_guard lock(_readyMutex);
     if (_readyPages.size() >= 2048 && !_readyPages.contains(key)) {
-        _olderReadyPages = std::move(_readyPages);
+        dropped = std::exchange(_olderReadyPages, std::move(_readyPages));
         _readyPages.clear();
     }
     _readyPages[key] = ReadyPage{*rows, text};

@@ -115,7 +115,8 @@ private:
     std::mutex _readyMutex;
     // Two generations: when the newer is full the older goes, so the pages
     // read again and again stay while a crawl through the board passes.
-    std::map<std::tuple<std::string, int64_t, int64_t, bool, bool>, ReadyPage> _readyPages, _olderReadyPages;
+    using ReadyKey = std::tuple<int64_t, int64_t, bool, bool, std::string>;  // start, count, ways, statistic
+    std::map<ReadyKey, ReadyPage> _readyPages, _olderReadyPages;
     std::unique_ptr<Storage> _storage;
     SessionCache _sessions;
     std::unique_ptr<GeoLocator> _geo;

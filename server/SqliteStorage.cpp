@@ -755,9 +755,9 @@ std::shared_ptr<const std::vector<LeaderboardRow>> SqliteStorage::PageFromMemory
         LeaderboardRow& row = rows->emplace_back();
         row.playFabId = key->playFabId;
         row.value = static_cast<int32_t>(key->value);
-        if (auto found = _profiles.find(key->playerId); found != _profiles.end()) {
-            row.displayName = found->second.displayName;
-            row.location = found->second.location;
+        if (const Profile* profile = _profiles.Find(key->playerId)) {
+            row.displayName = profile->displayName;
+            row.location = profile->location;
         }
     }
     return rows;

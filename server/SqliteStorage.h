@@ -82,7 +82,29 @@ private:
         std::optional<std::string> displayName;  // nothing: unchanged
         std::optional<Location> location;        // nothing: unchanged
     };
-    using Profiles = std::unordered_map<int64_t, Profile>;
+    // By player id, which SQLite hands out in order from 1: a list, so a page
+    // finds its rows' players by index, with a map beside it for ids far past
+    // the rest (a row made by hand).
+    class Profiles {
+    public:
+        Profile& operator[](int64_t id) {
+            if (id <= 0 || id > static_cast<int64_t>(_near.size()) + 65'536)
+                return _far[id];
+            if (id >= static_cast<int64_t>(_near.size()))
+                _near.resize(static_cast<size_t>(id) + 1);
+            return _near[static_cast<size_t>(id)];
+        }
+        const Profile* Find(int64_t id) const {
+            if (id > 0 && id < static_cast<int64_t>(_near.size()))
+                return &_near[static_cast<size_t>(id)];
+            auto found = _far.find(id);
+            return found == _far.end() ? nullptr : &found->second;
+        }
+
+    private:
+        std::vector<Profile> _near;
+        std::unordered_map<int64_t, Profile> _far;
+    };
 
     SqliteStorage(std::string path, bool durable, std::unique_ptr<SqliteConnection> writer, RankIndex ranks,
                   Profiles profiles);
