@@ -108,7 +108,6 @@ void ControlsManager::ShowControls() {
     if (!controlsScreen)
         return;
     waitingRow = -1;
-    lastFocused = {};
     ShowRows();
     controlsScreen->ShowEntrance();
     PlayEntrance(controlsScreen->Find("Panel"));
@@ -182,20 +181,11 @@ void ControlsManager::ResetControls() {
 }
 
 void ControlsManager::OnFrame() {
-    if (!Visible(controlsScreen)) {
-        // Hidden some other way (the scene going, a reset of the panels).
-        if (waitingRow >= 0)
-            EndWait();
-        return;
-    }
-    // Read aloud: a row the focus moves to says its keys after its action.
-    Object* focused = Input::FocusShown() ? Input::Focused() : nullptr;
-    if (focused == lastFocused.Get())
-        return;
-    lastFocused = focused ? focused->GetHandle() : Handle<Object>();
-    for (size_t i = 0; i < keyRows.size(); ++i)
-        if (keyRows[i] && keyRows[i]->GetObject() == focused)
-            Narration::Say(int(i) == waitingRow ? Localization::Get("key_controls_press_a_key") : KeysLine(i));
+    // Hidden some other way (the scene going, a reset of the panels): the
+    // wait ends with it. (Read aloud gives a row's action and keys itself,
+    // as it reads a button's every line.)
+    if (waitingRow >= 0 && !Visible(controlsScreen))
+        EndWait();
 }
 
 }  // namespace tl

@@ -58,7 +58,6 @@ private:
     Text* KeysText(size_t row) const;
     std::string KeysLine(size_t row) const;
     int waitingRow = -1;
-    Handle<Object> lastFocused;
 };
 
 }  // namespace tl
