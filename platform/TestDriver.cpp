@@ -71,6 +71,16 @@ const FieldRef* FindField(const std::string& name) {
     return it == c->Fields().end() ? nullptr : &it->second;
 }
 
+// A field's value against a script's text; numbers with a fraction within a millionth.
+bool SameValue(const FieldRef& f, const std::string& expected) {
+    std::string have = FieldToText(f);
+    if (std::holds_alternative<float*>(f) || std::holds_alternative<double*>(f)) {
+        double a = 0, b = 0;
+        return ParseDouble(have, a) && ParseDouble(expected, b) && std::fabs(a - b) <= 1e-6;
+    }
+    return have == expected;
+}
+
 std::string ExpandKeyText(const std::string& text) {
     if (text.size() > 1 && text[0] == '@')
         return Localization::Get(text.substr(1));
@@ -397,6 +407,59 @@ bool TestDriver::Advance(Line& l, double framesPerUnit) {
 bool TestDriver::Wait(Line& l) { return Advance(l, 60.0); }
 bool TestDriver::Frames(Line& l) { return Advance(l, 1.0); }
 
+namespace {
+// A game-time minute: what a wait for a value may take before it fails.
+constexpr int UntilMostFrames = 60 * 60;
+}  // namespace
+
+bool TestDriver::WaitUntil(Line& l) {
+    // What the line waits for, and what is there now when it does not hold.
+    auto [kind, what] = Word(l.rest);
+    bool holds = false;
+    std::string found, error;
+    if (kind == "value") {
+        auto [name, expected] = Word(what);
+        const FieldRef* f = FindField(name);
+        if (!f)
+            error = "no value named " + name;
+        else
+            holds = SameValue(*f, expected), found = FieldToText(*f);
+    } else if (kind == "visible" || kind == "hidden") {
+        if (Object* o = ResolveTarget(what, error)) {
+            bool visible = o->ActiveInHierarchy();
+            holds = visible == (kind == "visible");
+            found = visible ? "visible" : "hidden";
+        }
+    } else {
+        error = "wait until value NAME VALUE | visible TARGET | hidden TARGET";
+    }
+    if (!error.empty()) {
+        _untilLine = SIZE_MAX;
+        return Fail(l.index, error);
+    }
+    if (_untilLine != l.index) {
+        // The wait starts: what is played or said from here counts for the lines after it.
+        _untilLine = l.index;
+        _untilFrames = 0;
+        Audio::ClearPlayed();
+        if (auto* speech = dynamic_cast<RecordingSpeech*>(&Speech::Get()))
+            _spokenFrom = speech->said.size();
+    }
+    if (holds) {
+        _untilLine = SIZE_MAX;
+        return true;
+    }
+    if (_untilFrames >= UntilMostFrames) {
+        _untilLine = SIZE_MAX;
+        return Fail(l.index, found + " still, after " + std::to_string(UntilMostFrames / 60) + " s");
+    }
+    // One frame more, then this line again.
+    ++_untilFrames;
+    _pc = l.index;
+    l.framesOut = 1;
+    return true;
+}
+
 bool TestDriver::Clock(Line& l) {
     double v = 0;
     if (l.rest.empty() || !ParseDouble(l.rest[0] == '+' ? l.rest.substr(1) : l.rest, v))
@@ -485,11 +548,18 @@ bool TestDriver::ExpectFocus(Line& l) {
     auto name = [](Object* o) { return o ? o->Path() : std::string("none"); };
     if (l.rest == "none")
         return focused ? Fail(l.index, "the focus is on " + name(focused)) : true;
-    std::string error;
-    Object* o = ResolveTarget(l.rest, error);
-    if (!o)
-        return Fail(l.index, error);
-    if (focused != o)
+    // One target, or several when the focus may rest on any of them.
+    bool found = false;
+    for (std::string rest = l.rest; !rest.empty();) {
+        auto [target, more] = Word(rest);
+        std::string error;
+        Object* o = ResolveTarget(target, error);
+        if (!o)
+            return Fail(l.index, error);
+        found = found || focused == o;
+        rest = more;
+    }
+    if (!found)
         return Fail(l.index, "the focus is on " + name(focused));
     return true;
 }
@@ -677,14 +747,8 @@ bool TestDriver::ExpectValue(Line& l) {
     auto* f = FindField(name);
     if (!f)
         return Fail(l.index, "no value named " + name);
-    std::string have = FieldToText(*f);
-    bool same = have == expected;
-    if (std::holds_alternative<float*>(*f) || std::holds_alternative<double*>(*f)) {
-        double a = 0, b = 0;
-        same = ParseDouble(have, a) && ParseDouble(expected, b) && std::fabs(a - b) <= 1e-6;
-    }
-    if (!same)
-        return Fail(l.index, have);
+    if (!SameValue(*f, expected))
+        return Fail(l.index, FieldToText(*f));
     return true;
 }
 
@@ -873,6 +937,10 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
     static const std::vector<Command> commands = {
         {"wait", "wait S                      advance S seconds of game time, frame by frame", &TestDriver::Wait},
         {"frames", "frames N                    advance N frames", &TestDriver::Frames},
+        {"wait until",
+         "wait until value NAME VALUE | visible TARGET | hidden TARGET  advance frame by frame until it holds "
+         "(a minute of game time at most)",
+         &TestDriver::WaitUntil},
         {"clock", "clock +S                    move the wall clock by S seconds (time passed while away)",
          &TestDriver::Clock},
         {"repeat", "repeat N ... end            repeat a block", &TestDriver::Repeat},
@@ -898,7 +966,8 @@ const std::vector<TestDriver::Command>& TestDriver::Commands() {
         {"expect text", "expect text TARGET TEXT     a label's text (@key for a key's text)", &TestDriver::ExpectText},
         {"expect interactable", "expect interactable TARGET  a button takes presses", &TestDriver::ExpectInteractable},
         {"expect blocked", "expect blocked TARGET       a canvas's input is blocked", &TestDriver::ExpectBlocked},
-        {"expect focus", "expect focus TARGET|none    the control with the keyboard focus", &TestDriver::ExpectFocus},
+        {"expect focus", "expect focus TARGET...|none the control with the keyboard focus (any of the targets)",
+         &TestDriver::ExpectFocus},
         {"tabs", "tabs TARGET...              from the first, Tab visits each in turn and back, Shift+Tab walks back",
          &TestDriver::Tabs},
         {"expect value", "expect value NAME VALUE     a Params field or a controller's field",

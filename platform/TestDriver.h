@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -60,6 +61,7 @@ private:
     bool Advance(Line& l, double framesPerUnit);
     bool Wait(Line& l);
     bool Frames(Line& l);
+    bool WaitUntil(Line& l);
     bool Clock(Line& l);
     bool Repeat(Line& l);
     bool End(Line& l);
@@ -108,6 +110,9 @@ private:
     std::vector<std::string> _lines;
     size_t _pc = 0;
     size_t _spokenFrom = 0;  // the recording speech service's first text since the last wait
+    // The "wait until" line being waited on, and the frames it has run.
+    size_t _untilLine = SIZE_MAX;
+    int _untilFrames = 0;
     std::vector<Loop> _loops;
     std::map<std::string, std::map<std::string, int>> _tallies;
     std::vector<std::string> _tallyOrder;
