@@ -46,16 +46,23 @@ inline constexpr std::string_view EffectsVolume = "effectsVolume";  // float 0..
 inline constexpr std::string_view ReduceMotion = "reduceMotion";        // presence
 inline constexpr std::string_view KitQuestionsOff = "kitQuestionsOff";  // presence
 inline constexpr std::string_view NarrationOn = "narrationOn";          // presence
-inline constexpr std::string_view SaveLanguage = "SaveLanguage";        // string: language name
-inline constexpr std::string_view GdprAccept = "gdpr_accept";           // int 1
-inline constexpr std::string_view GdprOn = "gdpr_on";                   // int 1
-inline constexpr std::string_view Registered = "Registered";            // presence
-inline constexpr std::string_view Email = "Email";                      // string
-inline constexpr std::string_view Password = "password";                // kept in protected storage, not here
-inline constexpr std::string_view PlayerName = "PlayerName";            // string
-inline constexpr std::string_view LoginType = "LOGIN_TYPE";             // int, default 0
-inline constexpr std::string_view Id = "id";                            // string: backend player id
-inline constexpr std::string_view CountryCode = "countryCode";          // string: two-letter code
+// The help a new player meets, each shown once and present once seen: the
+// classic mode's coach marks on the first question, and the first-time card
+// of each other mode before its first play.
+inline constexpr std::string_view TutorialDone = "tutorialDone";              // presence
+inline constexpr std::string_view CardTournamentSeen = "cardTournamentSeen";  // presence
+inline constexpr std::string_view CardTopLeagueSeen = "cardTopLeagueSeen";    // presence
+inline constexpr std::string_view CardDailySeen = "cardDailySeen";            // presence
+inline constexpr std::string_view SaveLanguage = "SaveLanguage";              // string: language name
+inline constexpr std::string_view GdprAccept = "gdpr_accept";                 // int 1
+inline constexpr std::string_view GdprOn = "gdpr_on";                         // int 1
+inline constexpr std::string_view Registered = "Registered";                  // presence
+inline constexpr std::string_view Email = "Email";                            // string
+inline constexpr std::string_view Password = "password";                      // kept in protected storage, not here
+inline constexpr std::string_view PlayerName = "PlayerName";                  // string
+inline constexpr std::string_view LoginType = "LOGIN_TYPE";                   // int, default 0
+inline constexpr std::string_view Id = "id";                                  // string: backend player id
+inline constexpr std::string_view CountryCode = "countryCode";                // string: two-letter code
 inline constexpr std::string_view LastSentRatingClassic = "pf_last_sent_rating_classic";  // int
 inline constexpr std::string_view ReportOutbox = "report_outbox";  // string: JSON array of reports not yet sent
 inline constexpr std::string_view LastSentRatingTournaments = "pf_last_sent_rating_tournaments";  // int

@@ -22,6 +22,10 @@ struct AppOptions {
     std::string resumeState;  // internal: a restarted script's state file
     std::vector<std::string> argv;
     bool mute = false;
+    // With a script: the game starts as a new player's, its tutorial and
+    // first-time cards still to show (otherwise a script's fresh game starts
+    // with them seen).
+    bool firstTime = false;
 };
 
 // The application: window (or headless), frame loop, life-cycle

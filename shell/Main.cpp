@@ -32,6 +32,9 @@ const tl::CommandOption Options[] = {
     {"--headless", "", "no window and no sound, on virtual time (with --script)"},
     {"--script", "FILE",
      "run a test script ('-' reads standard input); exit 0 when every line held, 1 on the first failing line"},
+    {"--first-time", "",
+     "with --script: the game meets the script as a new player's, its tutorial and first-time cards still to "
+     "show (without it a script's fresh game has seen them)"},
     {"--clock", "YYYY-MM-DDTHH:MM:SS",
      "start the virtual wall clock at this local time ('now': at the machine's time, as without it)"},
     {"--check-data", "", "check the installed tables, texts and pictures, the ones the game reads, then exit"},
@@ -116,6 +119,8 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (a == "--mute") {
             options.mute = true;
+        } else if (a == "--first-time") {
+            options.firstTime = true;
         } else if (a == "--check-data") {
             checkData = true;
         } else if (a == "--csv-json") {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/FirstTime.h"
 #include "core/Params.h"
 #include "core/PrefKeys.h"
 #include "data/CsvManagerTopLeague.h"
@@ -125,6 +126,7 @@ void SettingsManager::OnCreate() {
     TL_BIND(kitQuestionsToggle);
     TL_BIND(narrationToggle);
     TL_BIND(narrationNote);
+    TL_BIND(howToPlayNote);
     TL_BIND(accessibilityScreen);
     TL_BIND(accessibilityClose);
     TL_BIND(musicSlider);
@@ -157,6 +159,7 @@ void SettingsManager::OnCreate() {
     TL_HANDLER(CloseSettings);
     TL_HANDLER(ShowAccessibility);
     TL_HANDLER(CloseAccessibility);
+    TL_HANDLER(HowToPlay);
     TL_HANDLER(AskResetStatistics);
     TL_HANDLER(ResetStatistics);
     TL_HANDLER(KeepStatistics);
@@ -270,7 +273,20 @@ void SettingsManager::ShowSettings() { ShowPanelScreen(settingsScreen); }
 
 void SettingsManager::CloseSettings() { Hide(settingsScreen); }
 
-void SettingsManager::ShowAccessibility() { ShowPanelScreen(accessibilityScreen); }
+void SettingsManager::ShowAccessibility() {
+    ShowHowToPlayNote();
+    ShowPanelScreen(accessibilityScreen);
+}
+
+void SettingsManager::HowToPlay() {
+    FirstTime::ShowTutorialAgain();
+    ShowHowToPlayNote();
+}
+
+void SettingsManager::ShowHowToPlayNote() {
+    howToPlayNote->SetKey(FirstTime::Due(FirstTime::Help::Tutorial) ? "key_settings_how_to_play_set"
+                                                                    : "key_settings_how_to_play_note");
+}
 
 void SettingsManager::CloseAccessibility() { Hide(accessibilityScreen); }
 

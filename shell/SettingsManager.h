@@ -30,6 +30,9 @@ public:
     // (no speech-dispatcher, or none running).
     Text* narrationNote = nullptr;
     Object* accessibilityScreen = nullptr;
+    // "How to play": the tutorial again on the next classic question; the
+    // line under it says whether it is to come.
+    Text* howToPlayNote = nullptr;
     Object* accessibilityClose = nullptr;
     // The volumes (0 to 1) the mixer gives the music and every other sound.
     Slider* musicSlider = nullptr;
@@ -72,6 +75,7 @@ public:
     void CloseSettings();
     void ShowAccessibility();
     void CloseAccessibility();
+    void HowToPlay();
     // Asks first; only the answer clears the statistics, and nothing else.
     void AskResetStatistics();
     void ResetStatistics();
@@ -93,6 +97,7 @@ private:
     void SetVolume(const Volume& v, float volume, bool store);
     void MarkLanguage();
     void ShowNarrationNote();
+    void ShowHowToPlayNote();
 };
 
 }  // namespace tl

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "core/FirstTime.h"
 #include "core/PrefKeys.h"
 #include "online/OnlineStartup.h"
 #include "platform/Analytics.h"
@@ -34,6 +35,10 @@ void InstallStartup() {
         } else if (options.language.empty()) {
             Device::SetLanguage("English");
         }
+        // A script's fresh game has met the help a new player meets, unless
+        // it asks for a new player's (a restart keeps what the store holds).
+        if (!options.script.empty() && !options.firstTime && options.resumeState.empty())
+            FirstTime::MarkAllDone();
         StartOnline(App::DataDir());
         // The rating panel waits for the second day of play and the third league.
         DesktopReview::NotePlay();

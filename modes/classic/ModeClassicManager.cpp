@@ -1,6 +1,7 @@
 #include "modes/classic/ModeClassicManager.h"
 
 #include "core/AudioManager.h"
+#include "core/FirstTime.h"
 #include "core/GameManager.h"
 #include "core/MenuScreens.h"
 #include "core/Params.h"
@@ -8,6 +9,7 @@
 #include "economy/Lives.h"
 #include "economy/ShopManager.h"
 #include "economy/Statistics.h"
+#include "modes/questions/CoachMarks.h"
 #include "modes/questions/Decks.h"
 #include "modes/questions/PausePanel.h"
 #include "modes/questions/QuestionKeys.h"
@@ -51,6 +53,7 @@ void ModeClassicManager::OnCreate() {
     TL_BIND(questionText2);
     TL_BIND(questionText2Obj);
     TL_BIND(ballsText);
+    BindIfGiven(livesObj, "livesObj");
 
     for (int s = 0; s < 4; ++s)
         Field("index" + std::to_string(s + 1), draw.index[size_t(s)]);
@@ -58,6 +61,7 @@ void ModeClassicManager::OnCreate() {
     TL_FIELD(correctAnswer);
     TL_FIELD(chooseAnswer);
     TL_FIELD(answerCount);
+    TL_FIELD(tutorialStep);
     Field("joeHint", hints.joeHint);
     Field("joeChance", hints.joeChance);
 
@@ -106,6 +110,59 @@ void ModeClassicManager::OnStart() {
 void ModeClassicManager::OnFrame() {
     ballsText->text = std::to_string(Params::currentBalls);
     hints.ShowAffordability();
+    if (tutorialStep == 0 && _questionOpen && Visible(gameScreen) && FirstTime::Due(FirstTime::Help::Tutorial))
+        CoachQuestion();
+}
+
+// ---- The tutorial ----
+
+namespace {
+constexpr int TutorialMarks = 4;
+// The verdict shows a moment before the last mark covers it.
+constexpr double RunMarkDelay = 1.0;
+}  // namespace
+
+// On the question itself: its answers, the lives and the hints, each in turn;
+// then the player answers, and the first verdict brings the last mark.
+void ModeClassicManager::CoachQuestion() {
+    auto* coach = Find<CoachMarks>();
+    if (!coach || coach->Showing())
+        return;
+    tutorialStep = 1;
+    std::vector<Object*> answerParts;
+    for (const auto& slot : answers.slots)
+        answerParts.push_back(slot.obj);
+    coach->Open({.marks = {{"key_tutorial_answers", answerParts},
+                           {"key_tutorial_lives", {livesObj ? livesObj->GetObject() : nullptr}},
+                           {"key_tutorial_hints",
+                            {hints.hintObj, hints.joeObj},
+                            {{"{fifty}", std::to_string(*ClassicHints.fiftyCost)},
+                             {"{expert}", std::to_string(*ClassicHints.expertCost)}}}},
+                 .count = TutorialMarks,
+                 .onEnd = [this](bool skipped) {
+                     if (skipped)
+                         TutorialEnded();
+                 }});
+}
+
+void ModeClassicManager::CoachRun() {
+    auto* coach = Find<CoachMarks>();
+    if (!coach || !FirstTime::Due(FirstTime::Help::Tutorial))
+        return;
+    // Pointing at the ball count; the question's own steps (the banner, the
+    // result screen) wait for it.
+    Object* balls = ballsText->GetObject();
+    coach->Open({.marks = {{"key_tutorial_run", {balls->Parent() ? balls->Parent() : balls}}},
+                 .firstNumber = TutorialMarks,
+                 .count = TutorialMarks,
+                 .hold = {this},
+                 .onEnd = [this](bool) { TutorialEnded(); }});
+}
+
+// Finished or skipped: stored, and "How to play" starts it over.
+void ModeClassicManager::TutorialEnded() {
+    FirstTime::Done(FirstTime::Help::Tutorial);
+    tutorialStep = 0;
 }
 
 // ---- Question generation ----
@@ -169,6 +226,10 @@ void ModeClassicManager::ChooseAnswer(int slot) {
     hints.HidePopup();
     GameManager* gm = gameManager ? gameManager : Find<GameManager>();
     Params::guess = chooseAnswer == correctAnswer;
+    if (tutorialStep == 1 && FirstTime::Due(FirstTime::Help::Tutorial)) {
+        tutorialStep = 2;
+        Invoke(&ModeClassicManager::CoachRun, RunMarkDelay);
+    }
     // Counted before the verdict's lives and screens: the question's first
     // answer is the one its kind's share counts.
     Statistics::ClassicAnswer(Params::currentMode, answerCount == 0 ? Statistics::Try::First : Statistics::Try::Again,

@@ -54,6 +54,14 @@ public:
     // The ball count over the question.
     Text* ballsText = nullptr;
 
+    // The top bar's lives, which the tutorial points at (where the layout
+    // has them).
+    Image* livesObj = nullptr;
+    // The tutorial of the first classic game: 0 before it, 1 once its first
+    // marks (the answers, the lives, the hints) have shown on the question,
+    // 2 once the first verdict has brought its last mark (how the run goes on).
+    int tutorialStep = 0;
+
     void ChooseMode();
     // Fills the screen with a question of one kind (1 to 11).
     void PrepareQuestion(int kind);
@@ -95,6 +103,9 @@ private:
     bool _questionOpen = false;
 
     void ChooseAnswer(int slot);
+    void CoachQuestion();
+    void CoachRun();
+    void TutorialEnded();
     void ShowQuestion(Question&& drawn);
     void BlockInput();
 };

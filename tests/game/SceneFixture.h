@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/FirstTime.h"
 #include "core/Params.h"
 #include "platform/App.h"
 #include "platform/Controls.h"
@@ -39,6 +40,8 @@ inline void ResetEngine() {
     Input::Reset();
     Controls::Reset();
     Prefs::DeleteAll();
+    // A fresh game as the tests start it: the first-time help already seen.
+    FirstTime::MarkAllDone();
     Params::ResetToInitial();
     Log::ClearMemory();
     Narration::Reset();
