@@ -13,6 +13,7 @@
 #include "modes/classic/ModeClassicManager.h"
 #include "modes/classic/ResultManager.h"
 #include "modes/daily/DailyPuzzleManager.h"
+#include "modes/questions/CoachMarks.h"
 #include "modes/topleague/TopLeagueManager.h"
 #include "modes/tournament/Rounds.h"
 #include "modes/tournament/TournamentManager.h"
@@ -189,6 +190,10 @@ void MenuManager::OpenTournament() {
 }
 
 void MenuManager::StartTopLeague() {
+    CoachMarks::CardFirst(FirstTime::Help::TopLeague, [this] { OpenTopLeague(); });
+}
+
+void MenuManager::OpenTopLeague() {
     canvasClassic->Hide();
     canvasTopLeague->Show();
     if (auto* ladder = Find<TopLeagueManager>())
@@ -215,6 +220,10 @@ void MenuManager::BackFromTopLeague() {
 }
 
 void MenuManager::StartDaily() {
+    CoachMarks::CardFirst(FirstTime::Help::Daily, [this] { OpenDaily(); });
+}
+
+void MenuManager::OpenDaily() {
     canvasClassic->Hide();
     canvasDaily->Show();
     if (auto* puzzle = Find<DailyPuzzleManager>())

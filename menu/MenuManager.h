@@ -72,6 +72,8 @@ protected:
     void OnFrame() override;
 
 private:
+    void OpenTopLeague();
+    void OpenDaily();
     // The tournament's screens, for a new tournament or the next round.
     void OpenTournament();
     struct Request {

@@ -2,6 +2,7 @@
 
 #include "core/PrefKeys.h"
 #include "menu/MenuManager.h"
+#include "modes/questions/CoachMarks.h"
 #include "platform/Modal.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -24,6 +25,10 @@ void TournamentChoiceManager::OnCreate() {
 bool TournamentChoiceManager::RelaxedChosen() { return Prefs::GetInt(PrefKeys::TournamentRelaxed, 0) == 1; }
 
 void TournamentChoiceManager::ShowChoice() {
+    CoachMarks::CardFirst(FirstTime::Help::Tournament, [this] { AskWay(); });
+}
+
+void TournamentChoiceManager::AskWay() {
     // Enter takes the way chosen last time.
     Modal::Attach(choiceScreen, {.back = closeButton, .ok = RelaxedChosen() ? relaxedButton : rankedButton});
     ShowEntrance(choiceScreen);

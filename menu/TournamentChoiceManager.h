@@ -17,6 +17,7 @@ public:
     Object* closeButton = nullptr;
 
     // The mode list's tournament button.
+    // The tournament's first-time card first, the first time.
     void ShowChoice();
     void PlayRanked();
     void PlayRelaxed();
@@ -29,6 +30,7 @@ protected:
     void OnCreate() override;
 
 private:
+    void AskWay();
     void Play(bool relaxed);
 };
 

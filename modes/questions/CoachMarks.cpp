@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/App.h"
+#include "platform/Draw.h"
 #include "platform/Localization.h"
 #include "platform/Modal.h"
 #include "platform/Narration.h"
+#include "platform/Scene.h"
 
 namespace tl {
 
@@ -53,6 +56,37 @@ void CoachMarks::Open(Lesson lesson) {
     ShowEntrance(coachScreen);
 }
 
+namespace {
+struct Card {
+    FirstTime::Help help;
+    const char* title;
+    const char* text;
+};
+constexpr Card Cards[] = {
+    {FirstTime::Help::Tournament, "key_mode_tournament", "key_card_tournament"},
+    {FirstTime::Help::TopLeague, "key_mode_topleague", "key_card_topleague"},
+    {FirstTime::Help::Daily, "key_mode_daily", "key_card_daily"},
+};
+}  // namespace
+
+void CoachMarks::CardFirst(FirstTime::Help help, std::function<void()> play) {
+    auto* coach = Find<CoachMarks>();
+    const Card* card = nullptr;
+    for (const Card& c : Cards)
+        if (c.help == help)
+            card = &c;
+    if (!coach || !card || !FirstTime::Due(help) || coach->Showing()) {
+        if (play && !(coach && coach->Showing()))
+            play();
+        return;
+    }
+    coach->Open({.title = card->title, .marks = {{card->text, {}}}, .onEnd = [help, play = std::move(play)](bool) {
+                     FirstTime::Done(help);
+                     if (play)
+                         play();
+                 }});
+}
+
 void CoachMarks::ShowMark() {
     const Mark& m = _lesson.marks[size_t(mark)];
     std::string text = Localization::Get(m.key);
@@ -78,6 +112,10 @@ void CoachMarks::OnFrame() {
 void CoachMarks::Place() {
     if (mark >= int(_lesson.marks.size()))
         return;
+    // Laid out now: a run without a window lays nothing out between frames,
+    // and a part (or the panel itself) that has just shown has no place yet.
+    const Vec2 canvas = App::CanvasSize();
+    ComputeLayout(coachScreen->Root(), {0, 0, canvas.x, canvas.y});
     const Rect screen = coachScreen->worldRect;
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FirstTime.h"
 #include "platform/Controller.h"
 #include "platform/Ui.h"
 
@@ -51,6 +52,10 @@ public:
     int mark = 0;  // the mark showing, 0 for the first
 
     void Open(Lesson lesson);
+    // A mode's first-time card before its first play: shown once (the help's
+    // key stored at "Got it" or "Skip"), then `play` goes on into the mode,
+    // at once when the card has been seen.
+    static void CardFirst(FirstTime::Help help, std::function<void()> play);
     void GotIt();
     void Skip();
     bool Showing() const;
