@@ -116,6 +116,7 @@ void TournamentManager::OnCreate() {
     TL_BIND(resultBotFlag);
     TL_BIND(resultScoreText);
     TL_BIND_LIST(relaxedMarks);
+    continueButtons = BindObjects("continueButtons");
     TL_FIELD(index);
     Field("trying", _trying);
 
@@ -131,11 +132,14 @@ void TournamentManager::OnCreate() {
     TL_HANDLER(StopCountDown);
     TL_HANDLER(TryAgain);
     TL_HANDLER(BackToMenu);
+    TL_HANDLER(Continue);
 
     LoadOpponents(Setting("Opponents", "tables/opponents"));
     // Esc leaves where a way back shows; Enter takes the main button.
     Modal::Attach(noInternet, {.back = menuButton, .ok = retryButton});
     Input::TakeKeys(resultScreen, {.back = backButton});
+    for (Object* go : continueButtons)
+        Hide(go);
     Input::TakeKeys(winTournamentScreen, {.back = winButton, .ok = winButton});
 }
 
@@ -251,7 +255,36 @@ void TournamentManager::ShowPlayerCountScreen() {
     if (round.countsDown)
         StartCountDown();
     AudioManager::PlayIfLive("whistle");
-    Invoke(&TournamentManager::ShowVersusScreen, 4.0);
+    MoveOn(playerCountScreen, 0, &TournamentManager::ShowVersusScreen, 4.0);
+}
+
+void TournamentManager::MoveOn(Object* screen, size_t button, void (TournamentManager::*next)(), double seconds) {
+    Object* go = button < continueButtons.size() ? continueButtons[button] : nullptr;
+    if (!Params::tournamentRelaxed || !go) {
+        Hide(go);
+        Invoke(next, seconds);
+        return;
+    }
+    _waiting = next;
+    _waitingScreen = screen;
+    Show(go);
+    Input::TakeKeys(screen, {.ok = go});
+    // The screens before a match keep the match's canvas blocked until its
+    // question opens; the press that moves on is taken meanwhile.
+    if (tournamentQuestionManager)
+        tournamentQuestionManager->CanvasUnBlock();
+}
+
+void TournamentManager::Continue() {
+    if (!_waiting || !Visible(_waitingScreen))
+        return;
+    auto next = _waiting;
+    Object* screen = _waitingScreen;
+    _waiting = nullptr;
+    _waitingScreen = nullptr;
+    if (screen != resultScreen && tournamentQuestionManager)
+        tournamentQuestionManager->CanvasBlock();
+    (this->*next)();
 }
 
 void TournamentManager::StartCountDown() {
@@ -296,7 +329,7 @@ void TournamentManager::ShowVersusScreen() {
     } else {
         versusRoundText->SetKey("key_tournament_round", " " + std::to_string(Params::tournamentRound));
     }
-    Invoke(&TournamentManager::ShowGameScreen, 5.0);
+    MoveOn(versusScreen, 1, &TournamentManager::ShowGameScreen, 5.0);
 }
 
 void TournamentManager::ShowGameScreen() {
@@ -349,7 +382,10 @@ void TournamentManager::ShowResultScreen() {
     } else {
         // A draw goes through like a win.
         Params::isTournamentWin = true;
-        Invoke(&TournamentManager::NextTournamentRoud, 5.0);
+        // Relaxed, "Continue" stands where the next round's wait would.
+        if (Params::tournamentRelaxed)
+            Hide(waitObj);
+        MoveOn(resultScreen, 2, &TournamentManager::NextTournamentRoud, 5.0);
     }
 }
 

@@ -43,6 +43,10 @@ public:
     // A relaxed tournament says so on its versus, match and result screens
     // (each mark a pill with its words).
     std::vector<Image*> relaxedMarks;
+    // A relaxed tournament's screens between matches wait for the player:
+    // "Continue" on the field's count, the versus screen and a match won
+    // (Enter, A or a tap); ranked play moves on by itself, on its clock.
+    std::vector<Object*> continueButtons;
 
     // Player count.
     Text* playerCountText = nullptr;
@@ -127,7 +131,14 @@ protected:
     void OnCreate() override;
     void OnStart() override;
 
+    void Continue();
+
 private:
+    // Moves on after `seconds`, or in a relaxed tournament when the
+    // player presses the screen's "Continue".
+    void MoveOn(Object* screen, size_t button, void (TournamentManager::*next)(), double seconds);
+    void (TournamentManager::*_waiting)() = nullptr;
+    Object* _waitingScreen = nullptr;
     Sequence CountDown();
     void LoadOpponents(std::string_view resource);
     SequenceHandle countDown;
