@@ -111,6 +111,8 @@ void ResultManager::OnCreate() {
                           CloseReport();
                       else if (k == Key::Enter && Visible(report.reportObj))
                           SendReport();
+                      else if (k == Key::Enter && Visible(report.thanksObj))
+                          CloseReport();
                   }});
     Modal::Attach(newLeagueWindow, {.onKey = [this](Key k) {
                       if (k == Key::Enter || k == Key::Escape)
@@ -328,10 +330,9 @@ const Question* ResultManager::Reported() const {
 
 void ResultManager::ShowReport() { report.Show(Reported()); }
 
-void ResultManager::SendReport() {
-    Invoke(&ResultManager::CloseReport, 2.0);
-    report.Send(Reported());
-}
+// What the sending says (thanks, or that too many wait) stays until the
+// player closes it.
+void ResultManager::SendReport() { report.Send(Reported()); }
 
 void ResultManager::CloseReport() { report.Close(); }
 
