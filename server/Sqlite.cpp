@@ -75,6 +75,10 @@ bool SqliteConnection::LastFailureWasStorage() const {
         default: return false;
     }
 }
+std::string SqliteConnection::LogFileName() const {
+    const char* log = sqlite3_filename_wal(sqlite3_db_filename(_db, "main"));
+    return log ? log : "";
+}
 int64_t SqliteConnection::LastInsertRowId() const { return sqlite3_last_insert_rowid(_db); }
 int SqliteConnection::Changes() const { return sqlite3_changes(_db); }
 

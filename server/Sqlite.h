@@ -36,6 +36,8 @@ public:
     // Whether the last failure was the disk's or the file's (full, I/O, read-only, damaged), not the data's.
     bool LastFailureWasStorage() const;
     int64_t LastInsertRowId() const;
+    // The write-ahead log's file of the main database.
+    std::string LogFileName() const;
     int Changes() const;
 
 private:

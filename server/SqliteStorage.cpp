@@ -1,7 +1,13 @@
 #include "SqliteStorage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "Clock.h"
 #include "DisplayName.h"
@@ -326,6 +332,14 @@ StorageResult<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::str
                 profile.location = Location{query.Text(2), query.Text(3)};
         }
     }
+    // A durable store's writer leaves the log's sync to the syncing thread
+    // (which syncs it before any write of the commit is answered); checkpoints
+    // still sync the log before they copy it and the database after.
+    if (durable) {
+        if (auto normal = (*writer)->Exec("PRAGMA synchronous=NORMAL"); !normal)
+            return MakeUnexpected(
+                StorageError{StorageErrorKind::Unavailable, "opening " + path + ": " + normal.Error().message});
+    }
     return std::unique_ptr<SqliteStorage>(
         new SqliteStorage(path, durable, std::move(*writer), std::move(ranks), std::move(profiles)));
 }
@@ -335,8 +349,11 @@ SqliteStorage::SqliteStorage(std::string path, bool durable, std::unique_ptr<Sql
     : _path(std::move(path)),
       _durable(durable),
       _writer(std::move(writer)),
+      _logPath(_writer->LogFileName()),
       _ranks(std::move(ranks)),
       _profiles(std::move(profiles)) {
+    if (_durable)
+        _answerThread = std::thread([this] { AnswerLoop(); });
     _writerThread = std::thread([this] { WriterLoop(); });
 }
 
@@ -348,6 +365,16 @@ SqliteStorage::~SqliteStorage() {
     _writeReady.notify_all();
     if (_writerThread.joinable())
         _writerThread.join();
+    // Every batch the writer committed is synced and answered before the end.
+    {
+        std::lock_guard lock(_answerMutex);
+        _answerStopping = true;
+    }
+    _answerReady.notify_all();
+    if (_answerThread.joinable())
+        _answerThread.join();
+    if (_logFd >= 0)
+        close(_logFd);
 }
 
 SqliteStorage::ReaderLease SqliteStorage::LeaseReader() {
@@ -477,8 +504,72 @@ void SqliteStorage::WriterLoop() {
         _pendingProfiles.clear();
         if (ranksLock.owns_lock())
             ranksLock.unlock();
-        for (size_t i = 0; i < batch.size(); ++i)
-            batch[i].done.set_value(std::move(results[i]));
+        if (!_durable) {
+            for (size_t i = 0; i < batch.size(); ++i)
+                batch[i].done.set_value(std::move(results[i]));
+            continue;
+        }
+        {
+            std::lock_guard lock(_answerMutex);
+            _answerQueue.push_back(Committed{std::move(batch), std::move(results)});
+        }
+        _answerReady.notify_one();
+    }
+}
+
+// The log's file as it is now: opened again should it have been replaced
+// (the last connection's close removes it; ours stay open, but a check is one
+// stat), and its folder synced once so the file's name is on the disk too.
+StorageResult<void> SqliteStorage::SyncLog() {
+    auto failed = [this](const char* what) {
+        return MakeUnexpected(
+            StorageError{StorageErrorKind::Unavailable, std::string(what) + " " + _logPath + ": " + strerror(errno)});
+    };
+    struct stat named {
+    }, opened{};
+    if (_logFd >= 0 && (stat(_logPath.c_str(), &named) != 0 || fstat(_logFd, &opened) != 0 ||
+                        named.st_ino != opened.st_ino || named.st_dev != opened.st_dev)) {
+        close(_logFd);
+        _logFd = -1;
+    }
+    if (_logFd < 0) {
+        _logFd = open(_logPath.c_str(), O_RDWR | O_CLOEXEC);
+        if (_logFd < 0)
+            return failed("opening");
+        const size_t slash = _logPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : _logPath.substr(0, slash + 1);
+        const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = folderFd >= 0 && fsync(folderFd) == 0;
+        if (folderFd >= 0)
+            close(folderFd);
+        if (!synced)
+            return failed("syncing the folder of");
+    }
+    if (fdatasync(_logFd) != 0)
+        return failed("syncing");
+    return {};
+}
+
+// One sync for every batch committed since the last: each write is answered
+// once the commit that holds it is on the disk. A failed sync fails the writes
+// it was to cover (their rows may or may not have reached the disk).
+void SqliteStorage::AnswerLoop() {
+    for (;;) {
+        std::vector<Committed> committed;
+        {
+            std::unique_lock lock(_answerMutex);
+            _answerReady.wait(lock, [this] { return _answerStopping || !_answerQueue.empty(); });
+            if (_answerQueue.empty())
+                return;  // stopping, and every batch answered
+            committed.swap(_answerQueue);
+        }
+        auto synced = SyncLog();
+        if (!synced)
+            NoteTrouble(synced.Error().message);
+        for (auto& batch : committed) {
+            for (size_t i = 0; i < batch.jobs.size(); ++i)
+                batch.jobs[i].done.set_value(synced ? std::move(batch.results[i]) : MakeUnexpected(synced.Error()));
+        }
     }
 }
 

@@ -22,7 +22,10 @@ namespace tl::server {
 // The SQLite store. Reads run on a pool of connections; all writes go
 // through one writer thread that commits whatever has queued up meanwhile
 // in a single transaction (group commit), each write in its own savepoint
-// so one failed write does not undo its neighbours. The boards' order is
+// so one failed write does not undo its neighbours. A durable store answers
+// a batch only once its commit is on the disk: a second thread syncs the
+// write-ahead log once for every batch committed since its last sync, then
+// answers them, while the writer goes on with the next batch. The boards' order is
 // kept in memory (RankIndex), counted from the statistics at the start and
 // changed at each commit, with the players' names and locations: the server
 // reads every page from memory alone (PageFromMemory); the database read of a
@@ -110,6 +113,13 @@ private:
                   Profiles profiles);
     StorageResult<void> Write(WriteWork work);
     void WriterLoop();
+    // Batches committed but not yet known to be on the disk.
+    struct Committed {
+        std::vector<WriteJob> jobs;
+        std::vector<StorageResult<void>> results;  // one per job
+    };
+    void AnswerLoop();
+    StorageResult<void> SyncLog();
 
     class ReaderLease;
     ReaderLease LeaseReader();
@@ -123,6 +133,15 @@ private:
     std::deque<WriteJob> _writeQueue;
     bool _stopping = false;
     std::thread _writerThread;
+
+    // The syncing thread's: what waits for the next sync, and the log's file.
+    std::mutex _answerMutex;
+    std::condition_variable _answerReady;
+    std::vector<Committed> _answerQueue;
+    bool _answerStopping = false;
+    std::thread _answerThread;
+    std::string _logPath;
+    int _logFd = -1;
 
     // The last time a write failed for the disk's sake, and how (for the health check).
     std::mutex _troubleMutex;

@@ -324,6 +324,60 @@ TEST_P(StorageTest, PagesKeptInMemoryShowEveryAcknowledgedWrite) {
     }
 }
 
+// A durable store under many writers at once (their writes share commits):
+// each write is answered after its commit, so another connection reads it
+// at once, a write that fails beside them takes none of them with it, and
+// every answered write is there after the store is opened again.
+TEST_P(StorageTest, ManyWritersAtOnceFindEveryAnsweredWriteOnRecord) {
+    constexpr int Threads = 8, PlayersEach = 3, Values = 25;
+    store.reset();
+    auto durable = OpenStore(GetParam(), where, true);
+    ASSERT_TRUE(durable) << durable.Error().message;
+    store = std::move(*durable);
+    std::vector<PlayerRecord> players;
+    for (int i = 1; i <= Threads * PlayersEach; ++i)
+        players.push_back(Add(MakePlayer(i, "W" + std::to_string(i))));
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < Threads; ++t) {
+        writers.emplace_back([&, t] {
+            auto raw = RawDatabase::Open(GetParam(), where);
+            ASSERT_TRUE(raw) << raw.Error().message;
+            for (int value = 1; value <= Values; ++value) {
+                for (int p = 0; p < PlayersEach; ++p) {
+                    const PlayerRecord& player = players[static_cast<size_t>(t * PlayersEach + p)];
+                    auto posted = store->UpdateStatistics(player.id, player.playFabId,
+                                                          {{"rating_classic", 100 * value + t}}, 10000 + value);
+                    ASSERT_TRUE(posted) << posted.Error().message;
+                    auto stored = raw->Number(
+                        "SELECT value FROM statistics WHERE name = 'rating_classic' AND "
+                        "player_id = " +
+                        std::to_string(player.id));
+                    ASSERT_TRUE(stored) << stored.Error().message;
+                    EXPECT_EQ(*stored, 100 * value + t) << "player " << player.id << " read after its answer";
+                }
+                // A name already taken fails alone, in whichever commit it lands.
+                auto clash = store->SetDisplayName(players[static_cast<size_t>(t * PlayersEach)].id, "W1", "key:W1");
+                if (t != 0) {
+                    EXPECT_FALSE(clash) << "thread " << t;
+                }
+            }
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(Reopen());
+    // The last values, 100 * Values + t: the highest thread first, its players by the earlier update.
+    auto rows = store->GetLeaderboard("rating_classic", 0, 100);
+    ASSERT_TRUE(rows) << rows.Error().message;
+    ASSERT_EQ(rows->size(), players.size());
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const int t = Threads - 1 - static_cast<int>(i) / PlayersEach;
+        EXPECT_EQ((*rows)[i].value, 100 * Values + t) << "row " << i;
+    }
+}
+
 TEST_P(StorageTest, EventsAreKeptUntilPurged) {
     PlayerRecord player = Add(MakePlayer(1));
     for (int i = 0; i < 5; ++i)

@@ -40,12 +40,13 @@ inline Expected<std::string> FreshDatabase(Store store, const std::string& dir) 
     return FreshPostgresDatabase();
 }
 
-inline StorageResult<std::unique_ptr<Storage>> OpenStore(Store store, const std::string& where) {
+// durable: each write answered only once it is on the disk, as the server runs by default.
+inline StorageResult<std::unique_ptr<Storage>> OpenStore(Store store, const std::string& where, bool durable = false) {
     if (store == Store::Sqlite) {
-        TL_TRY(auto opened, SqliteStorage::Open(where, false));
+        TL_TRY(auto opened, SqliteStorage::Open(where, durable));
         return std::unique_ptr<Storage>(std::move(opened));
     }
-    TL_TRY(auto opened, PostgresStorage::Open(where, false));
+    TL_TRY(auto opened, PostgresStorage::Open(where, durable));
     return std::unique_ptr<Storage>(std::move(opened));
 }
 
