@@ -1,6 +1,8 @@
 #include "PostgresStorage.h"
 
 #include <map>
+#include <random>
+#include <set>
 
 #include "PostgresPool.h"
 #include "RankTree.h"
@@ -29,6 +31,21 @@ std::string ArrayText(const std::vector<int64_t>& values) {
     std::string text = "{";
     for (size_t i = 0; i < values.size(); ++i)
         text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "}";
+}
+
+// An array of texts as PostgreSQL reads one: each element quoted, its quotes and backslashes escaped.
+std::string ArrayText(const std::vector<std::string>& values) {
+    std::string text = "{";
+    for (size_t i = 0; i < values.size(); ++i) {
+        text += i ? ",\"" : "\"";
+        for (char c : values[i]) {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
     return text + "}";
 }
 
@@ -73,9 +90,29 @@ StorageResult<std::unique_ptr<PostgresStorage>> PostgresStorage::Open(const std:
     return std::unique_ptr<PostgresStorage>(new PostgresStorage(std::move(pool)));
 }
 
+// Four batches in flight: others are built and written while one waits for its commit.
+constexpr int Updaters = 4;
+constexpr size_t MaxUpdatesPerBatch = 256;
+
 PostgresStorage::PostgresStorage(std::shared_ptr<Pool> pool)
-    : _pool(std::move(pool)), _limits(MakePostgresLimits(_pool)) {}
-PostgresStorage::~PostgresStorage() = default;
+    : _pool(std::move(pool)), _limits(MakePostgresLimits(_pool)) {
+    // Each updater writes its batches' counts into a shard of its own, the
+    // processes' updaters spread over the shards at random, so that batches
+    // seldom wait for one another's count rows (a count is the sum of its shards).
+    const int first = static_cast<int>(std::random_device{}() % ranks::PostgresShards);
+    for (int i = 0; i < Updaters; ++i)
+        _updaters.emplace_back([this, shard = (first + i) % ranks::PostgresShards] { UpdaterLoop(shard); });
+}
+
+PostgresStorage::~PostgresStorage() {
+    {
+        std::lock_guard lock(_updatesMutex);
+        _stopping = true;
+    }
+    _updatesReady.notify_all();
+    for (auto& updater : _updaters)
+        updater.join();
+}
 
 std::shared_ptr<LimitState> PostgresStorage::SharedLimits() { return _limits; }
 
@@ -276,66 +313,166 @@ StorageResult<int64_t> PostgresStorage::UpdateUserData(int64_t playerId, const s
 
 StorageResult<void> PostgresStorage::UpdateStatistics(int64_t playerId, std::string_view playFabId,
                                                       const std::vector<StatisticValue>& values, int64_t nowMs) {
-    return _pool->Run(Pool::Kind::Write, [&](PgConnection& db) -> StorageResult<void> {
-        TL_TRY(Query(db, "writing a statistic", "SELECT 1 FROM players WHERE id = $1 FOR UPDATE", playerId));
-        // Net change per statistic, applied in one order by every writer, so none wait in a circle.
-        std::map<std::string, ranks::Changes> changes;
-        for (const auto& statistic : values) {
-            TL_TRY(auto current, Query(db, "reading a statistic",
-                                       "SELECT value, updated_ms FROM statistics WHERE player_id = $1 AND name = $2",
-                                       playerId, statistic.name));
-            std::optional<int64_t> old;
-            int64_t oldMs = 0;
-            if (current.Rows() > 0) {
-                old = current.Int(0, 0);
-                oldMs = current.Int(0, 1);
-            }
-            // An unchanged value keeps its old time (see the SQLite store).
-            if (old == statistic.value)
-                continue;
-            TL_TRY(Query(
-                db, "writing a statistic",
-                "INSERT INTO statistics(player_id, name, value, updated_ms, playfab_id) VALUES($1, $2, $3, $4, $5) "
-                "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms",
-                playerId, statistic.name, int64_t{statistic.value}, nowMs, playFabId));
-            if (old)
-                changes[statistic.name].Add(*old, oldMs, -1);
-            changes[statistic.name].Add(statistic.value, nowMs, +1);
-        }
-        const int64_t shard = playerId % ranks::PostgresShards;
-        for (const auto& [name, change] : changes) {
-            TL_TRY(RaiseBoardVersion(db, name, playerId));
-            std::vector<int64_t> nodes, counts;
-            change.ForEachValueNode([&](int64_t node, int64_t delta) {
-                nodes.push_back(node);
-                counts.push_back(delta);
-            });
-            if (!nodes.empty())
-                TL_TRY(Query(db, "counting ranks",
-                             "INSERT INTO rank_counts AS r(name, node, shard, count) "
-                             "SELECT $1, d.node, $2, d.delta FROM unnest($3::bigint[], $4::bigint[]) AS d(node, delta) "
-                             "ORDER BY d.node "
-                             "ON CONFLICT(name, node, shard) DO UPDATE SET count = r.count + excluded.count",
-                             name, shard, ArrayText(nodes), ArrayText(counts)));
-            std::vector<int64_t> timeValues, timeNodes, timeCounts;
-            change.ForEachTimeNode([&](int64_t value, int64_t node, int64_t delta) {
-                timeValues.push_back(value);
-                timeNodes.push_back(node);
-                timeCounts.push_back(delta);
-            });
-            if (!timeNodes.empty())
-                TL_TRY(Query(db, "counting ranks",
-                             "INSERT INTO rank_times AS r(name, value, node, shard, count) "
-                             "SELECT $1, d.value, d.node, $2, d.delta "
-                             "FROM unnest($3::integer[], $4::bigint[], $5::bigint[]) AS d(value, node, delta) "
-                             "ORDER BY d.value, d.node "
-                             "ON CONFLICT(name, value, node, shard) DO UPDATE SET count = r.count + excluded.count",
-                             name, shard, ArrayText(timeValues), ArrayText(timeNodes), ArrayText(timeCounts)));
-        }
+    if (values.empty())
         return {};
-    });
+    Update update;
+    update.playerId = playerId;
+    update.playFabId = playFabId;
+    update.values = &values;
+    update.nowMs = nowMs;
+    auto done = update.done.get_future();
+    {
+        std::lock_guard lock(_updatesMutex);
+        if (_stopping)
+            return MakeUnexpected(StorageError{StorageErrorKind::Unavailable, "store is closing"});
+        _updates.push_back(&update);
+    }
+    _updatesReady.notify_one();
+    return done.get();
 }
 
+namespace {
+
+struct StatisticRow {
+    int64_t value = 0;
+    int64_t updatedMs = 0;
+    std::string playFabId;
+    bool operator==(const StatisticRow&) const = default;
+};
+using StatisticKey = std::pair<int64_t, std::string>;  // player, statistic
+
+// The rows a batch leaves, the changes of their counts and the boards they
+// change: everything but the count shard goes in one statement.
+constexpr const char* WriteUpdatesSql = R"sql(
+    WITH written AS (
+        INSERT INTO statistics AS s(player_id, name, value, updated_ms, playfab_id)
+        SELECT * FROM unnest($1::bigint[], $2::text[], $3::integer[], $4::bigint[], $5::text[]) AS u
+        ORDER BY 1, 2
+        ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms
+        RETURNING 1),
+    valued AS (
+        INSERT INTO rank_counts AS r(name, node, shard, count)
+        SELECT d.name, d.node, $6::integer, d.delta FROM unnest($7::text[], $8::bigint[], $9::bigint[]) AS d(name, node, delta)
+        ORDER BY d.name, d.node
+        ON CONFLICT(name, node, shard) DO UPDATE SET count = r.count + excluded.count
+        RETURNING 1),
+    timed AS (
+        INSERT INTO rank_times AS r(name, value, node, shard, count)
+        SELECT d.name, d.value, d.node, $6::integer, d.delta
+        FROM unnest($10::text[], $11::integer[], $12::bigint[], $13::bigint[]) AS d(name, value, node, delta)
+        ORDER BY d.name, d.value, d.node
+        ON CONFLICT(name, value, node, shard) DO UPDATE SET count = r.count + excluded.count
+        RETURNING 1),
+    versioned AS (
+        INSERT INTO board_versions AS b(name, shard, version)
+        SELECT n, $6::integer, 1 FROM unnest($14::text[]) AS n ORDER BY n
+        ON CONFLICT(name, shard) DO UPDATE SET version = b.version + 1
+        RETURNING 1)
+    SELECT (SELECT count(*) FROM written), (SELECT count(*) FROM valued), (SELECT count(*) FROM timed),
+           (SELECT count(*) FROM versioned))sql";
+
+}  // namespace
+
+void PostgresStorage::UpdaterLoop(int shard) {
+    for (;;) {
+        std::vector<Update*> batch;
+        {
+            std::unique_lock lock(_updatesMutex);
+            _updatesReady.wait(lock, [this] { return _stopping || !_updates.empty(); });
+            if (_updates.empty())
+                return;  // stopping, and nothing left to write
+            while (!_updates.empty() && batch.size() < MaxUpdatesPerBatch) {
+                batch.push_back(_updates.front());
+                _updates.pop_front();
+            }
+        }
+        // The whole batch commits or none of it does (a deadlock with another
+        // process's batch, or a connection lost before the commit, runs it again).
+        auto written = _pool->Run(
+            Pool::Kind::Write, [&](PgConnection& db) -> StorageResult<void> { return WriteUpdates(db, batch, shard); });
+        for (Update* update : batch)
+            update->done.set_value(written);
+    }
+}
+
+// A batch of statistic updates in the transaction the pool began: the
+// players locked in one order (one player's updates from several processes
+// take turns), their rows read after the locks, every update applied in turn
+// in memory (an unchanged value keeps its old time), then the rows, the net
+// change of the counts and the boards' versions written in one statement.
+StorageResult<void> PostgresStorage::WriteUpdates(PgConnection& db, const std::vector<Update*>& batch, int shard) {
+    std::set<int64_t> playerSet;
+    std::set<std::string> nameSet;
+    for (const Update* update : batch) {
+        playerSet.insert(update->playerId);
+        for (const auto& statistic : *update->values)
+            nameSet.insert(statistic.name);
+    }
+    const std::vector<int64_t> players(playerSet.begin(), playerSet.end());
+    const std::vector<std::string> names(nameSet.begin(), nameSet.end());
+    TL_TRY(Query(db, "writing a statistic", "SELECT 1 FROM players WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE",
+                 ArrayText(players)));
+    TL_TRY(auto stored, Query(db, "reading a statistic",
+                              "SELECT player_id, name, value, updated_ms, playfab_id FROM statistics "
+                              "WHERE player_id = ANY($1::bigint[]) AND name = ANY($2::text[])",
+                              ArrayText(players), ArrayText(names)));
+    std::map<StatisticKey, StatisticRow> before;
+    for (int i = 0; i < stored.Rows(); ++i)
+        before[{stored.Int(i, 0), stored.Text(i, 1)}] = {stored.Int(i, 2), stored.Int(i, 3), stored.Text(i, 4)};
+    std::map<StatisticKey, StatisticRow> after = before;
+    for (const Update* update : batch) {
+        for (const auto& statistic : *update->values) {
+            StatisticKey key{update->playerId, statistic.name};
+            auto found = after.find(key);
+            if (found != after.end() && found->second.value == statistic.value)
+                continue;
+            // The row keeps the player id it was first written with.
+            std::string playFabId = found != after.end() ? found->second.playFabId : std::string(update->playFabId);
+            after[key] = {statistic.value, update->nowMs, std::move(playFabId)};
+        }
+    }
+    std::vector<int64_t> rowPlayers, rowValues, rowTimes;
+    std::vector<std::string> rowNames, rowIds;
+    std::map<std::string, ranks::Changes> changes;
+    for (const auto& [key, row] : after) {
+        auto old = before.find(key);
+        if (old != before.end() && old->second == row)
+            continue;
+        rowPlayers.push_back(key.first);
+        rowNames.push_back(key.second);
+        rowValues.push_back(row.value);
+        rowTimes.push_back(row.updatedMs);
+        rowIds.push_back(row.playFabId);
+        if (old != before.end())
+            changes[key.second].Add(old->second.value, old->second.updatedMs, -1);
+        changes[key.second].Add(row.value, row.updatedMs, +1);
+    }
+    if (rowPlayers.empty())
+        return {};
+    std::vector<std::string> valueNames, timeNames, boards;
+    std::vector<int64_t> valueNodes, valueDeltas, timeValues, timeNodes, timeDeltas;
+    for (const auto& entry : changes) {
+        const std::string& name = entry.first;
+        const ranks::Changes& change = entry.second;
+        boards.push_back(name);
+        change.ForEachValueNode([&](int64_t node, int64_t delta) {
+            valueNames.push_back(name);
+            valueNodes.push_back(node);
+            valueDeltas.push_back(delta);
+        });
+        change.ForEachTimeNode([&](int64_t value, int64_t node, int64_t delta) {
+            timeNames.push_back(name);
+            timeValues.push_back(value);
+            timeNodes.push_back(node);
+            timeDeltas.push_back(delta);
+        });
+    }
+    TL_TRY(Query(db, "writing statistics", WriteUpdatesSql, ArrayText(rowPlayers), ArrayText(rowNames),
+                 ArrayText(rowValues), ArrayText(rowTimes), ArrayText(rowIds), shard, ArrayText(valueNames),
+                 ArrayText(valueNodes), ArrayText(valueDeltas), ArrayText(timeNames), ArrayText(timeValues),
+                 ArrayText(timeNodes), ArrayText(timeDeltas), ArrayText(boards)));
+    return {};
+}
 namespace {
 // In one statement, so the counts and the rows come from one snapshot: walk
 // down the four levels of the value counts to the value of the start-th row

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Postgres.h"
 #include "Storage.h"
@@ -10,7 +16,10 @@ namespace tl::server {
 
 // The PostgreSQL store, for several touchline-server processes serving one
 // set of players. Each operation is one transaction on a connection from a
-// small pool; a write is answered only after its commit. A lost connection is
+// small pool; a write is answered only after its commit. Statistic updates,
+// the write players send most, are committed together: the updates that
+// arrive while one batch commits go into the next one's transaction, a few
+// statements for the whole batch (see WriteUpdates). A lost connection is
 // opened again on next use, and a failure is an Unavailable error, never a crash.
 class PostgresStorage final : public Storage {
 public:
@@ -53,6 +62,22 @@ private:
     StorageResult<std::optional<PlayerRecord>> FindPlayer(std::string_view sql, std::string_view key);
     std::shared_ptr<Pool> _pool;
     std::shared_ptr<LimitState> _limits;
+
+    // Statistic updates waiting for a batch, and the threads that commit them.
+    struct Update {
+        int64_t playerId = 0;
+        std::string_view playFabId;
+        const std::vector<StatisticValue>* values = nullptr;
+        int64_t nowMs = 0;
+        std::promise<StorageResult<void>> done;
+    };
+    void UpdaterLoop(int shard);
+    static StorageResult<void> WriteUpdates(PgConnection& db, const std::vector<Update*>& batch, int shard);
+    std::mutex _updatesMutex;
+    std::condition_variable _updatesReady;
+    std::deque<Update*> _updates;
+    bool _stopping = false;
+    std::vector<std::thread> _updaters;
 };
 
 }  // namespace tl::server
