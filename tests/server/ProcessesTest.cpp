@@ -1,6 +1,7 @@
 // Three touchline-server processes on one PostgreSQL database, as a client
 // that reaches any of them sees them: one set of players, sessions and
-// leaderboards, and nothing acknowledged lost when one process is killed.
+// leaderboards, and nothing acknowledged lost when one process is killed or
+// when the database's primary is lost and its synchronous standby promoted.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -19,6 +22,7 @@
 
 #include "PostgresCluster.h"
 #include "TestServer.h"
+#include "server/Postgres.h"
 
 extern char** environ;
 
@@ -342,6 +346,164 @@ TEST_F(ProcessesTest, AKilledProcessLosesNoAcknowledgedWrite) {
             EXPECT_LE(row->second, sent[i]) << "player " << i;
         }
     }
+}
+
+// Three processes on a primary with a synchronous streaming standby, their
+// database URL naming both hosts (read-write first), as the README's
+// deployment runs them.
+class StandbyProcessesTest : public ::testing::Test {
+protected:
+    std::string dir;
+    std::unique_ptr<StandbyPair> pair;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+
+    void SetUp() override {
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        auto started = StandbyPair::Start();
+        ASSERT_TRUE(started) << started.Error().message;
+        pair = std::move(*started);
+        auto primary = PgConnection::Open(pair->primary.Url("postgres"), true);
+        ASSERT_TRUE(primary) << primary.Error().message;
+        ASSERT_TRUE((*primary)->Exec("CREATE DATABASE touchline").Ok());
+        const auto& p = pair->primary;
+        const std::string url = "postgresql://" + p.user + ":" + p.password + "@" + p.host + ":" +
+                                std::to_string(p.port) + "," + pair->standby.host + ":" +
+                                std::to_string(pair->standby.port) + "/touchline?target_session_attrs=read-write";
+        for (int i = 0; i < 3; ++i)
+            servers.push_back(std::make_unique<ServerProcess>(url, dir + "/server" + std::to_string(i) + ".log"));
+        for (auto& server : servers)
+            ASSERT_TRUE(server->Start());
+    }
+
+    void TearDown() override {
+        servers.clear();
+        pair.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    // A request sent again while the database changes hands (503, or no
+    // answer), for at most a minute.
+    static Reply Retried(const std::function<Reply()>& request) {
+        Reply reply;
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            reply = request();
+            if (reply.status != 503 && reply.status != 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return reply;
+    }
+};
+
+TEST_F(StandbyProcessesTest, ThePrimarysLossUnderThreeProcessesLosesNoAcknowledgedWrite) {
+    ASSERT_TRUE(pair);
+    constexpr int Players = 24, Readers = 3;
+    std::vector<Clients::Player> players(Players);
+    InParallel(servers, Players, 6, [&](Clients& clients, int i) {
+        players[i] = clients.Register(static_cast<size_t>(i), "standby" + std::to_string(i) + "@touchline.example");
+    });
+    ASSERT_FALSE(HasFailure());
+
+    // Each player posts 1, 2, 3 ... to the three processes in turn, and
+    // readers read pages from all three, while the primary is lost. A value
+    // answered 200 must be on the new primary (or a later one, sent and
+    // perhaps written before the loss); until the standby is promoted the
+    // answers are 503.
+    std::vector<int> acknowledged(Players, 0), sent(Players, 0);
+    std::atomic<bool> stop{false}, promoted{false};
+    std::vector<std::atomic<int>> servedAfterPromotion(servers.size());
+    std::atomic<int> badAnswers{0}, pagesRead{0};
+    std::thread load([&] {
+        InParallel(servers, Players + Readers, Players + Readers, [&](Clients& clients, int i) {
+            for (int value = 1; !stop; ++value) {
+                const size_t process = static_cast<size_t>(value) % servers.size();
+                if (i >= Players) {  // a reader
+                    Reply page = clients.Post(
+                        process, "GetLeaderboard",
+                        json{{"StatisticName", "rating_classic"}, {"StartPosition", 0}, {"MaxResultsCount", 40}},
+                        players[static_cast<size_t>(i - Players)].ticket);
+                    if (page.status == 200)
+                        ++pagesRead;
+                    else if (page.status != 503 && page.status != 0)
+                        ++badAnswers;
+                    continue;
+                }
+                sent[i] = value;
+                Reply reply = clients.SetScore(process, players[i], value);
+                if (reply.status == 200) {
+                    acknowledged[i] = value;
+                    if (promoted)
+                        ++servedAfterPromotion[process];
+                } else if (reply.status != 503 && reply.status != 0) {
+                    ++badAnswers;
+                }
+                if (reply.status != 200)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const pid_t postmaster = pair->PrimaryPostmaster();
+    ASSERT_GT(postmaster, 0);
+    ASSERT_EQ(kill(postmaster, SIGKILL), 0);
+    {
+        auto standby = PgConnection::Open(pair->standby.Url("touchline"), true);
+        ASSERT_TRUE(standby) << standby.Error().message;
+        auto promotion = (*standby)->Exec("SELECT pg_promote(true, 60)");
+        ASSERT_TRUE(promotion.Ok()) << promotion.Message();
+        EXPECT_EQ(promotion.Text(0, 0), "t");
+    }
+    promoted = true;
+    // Until every process has served writes on the new primary (a minute at most).
+    for (int wait = 0; wait < 600; ++wait) {
+        if (std::all_of(servedAfterPromotion.begin(), servedAfterPromotion.end(),
+                        [](const std::atomic<int>& served) { return served > 0; }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    stop = true;
+    load.join();
+    for (size_t process = 0; process < servers.size(); ++process)
+        EXPECT_GT(servedAfterPromotion[process], 0) << "process " << process << " took writes on the new primary";
+    EXPECT_EQ(badAnswers, 0) << "answers other than 200 and 503";
+    EXPECT_GT(pagesRead, 0);
+
+    // Every acknowledged write is on the new primary.
+    auto promotedDb = PgConnection::Open(pair->standby.Url("touchline"), true);
+    ASSERT_TRUE(promotedDb) << promotedDb.Error().message;
+    for (int i = 0; i < Players; ++i) {
+        auto row = (*promotedDb)
+                       ->Run("SELECT value FROM statistics WHERE name = 'rating_classic' AND playfab_id = $1",
+                             players[i].playFabId);
+        ASSERT_TRUE(row.Ok() && row.Rows() == 1) << "player " << i << ": " << row.Message();
+        EXPECT_GE(row.Int(0, 0), acknowledged[i]) << "player " << i << ": an acknowledged value was lost";
+        EXPECT_LE(row.Int(0, 0), sent[i]) << "player " << i;
+    }
+
+    // A write acknowledged by any process shows on every process's next page,
+    // and the sessions made before the loss are good on all three.
+    Clients clients(servers);
+    for (size_t writer = 0; writer < servers.size(); ++writer) {
+        const Clients::Player& player = players[writer];
+        const int top = 1000000 + static_cast<int>(writer);
+        Reply posted = Retried([&] { return clients.SetScore(writer, player, top); });
+        ASSERT_EQ(posted.status, 200) << posted.raw;
+        for (size_t reader = 0; reader < servers.size(); ++reader) {
+            auto board = clients.Board(players[reader + 3].ticket, reader);
+            ASSERT_EQ(board.size(), static_cast<size_t>(Players));
+            EXPECT_EQ(board.front(), std::make_pair(player.playFabId, top))
+                << "written through process " << writer << ", read through process " << reader;
+        }
+    }
+    for (size_t process = 0; process < servers.size(); ++process)
+        for (const auto& player : players)
+            EXPECT_EQ(clients
+                          .Post(process, "GetLeaderboard",
+                                json{{"StatisticName", "rating_classic"}, {"StartPosition", 0}}, player.ticket)
+                          .status,
+                      200)
+                << "a session from before the loss, on process " << process;
 }
 
 }  // namespace
