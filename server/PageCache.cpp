@@ -88,7 +88,7 @@ std::shared_ptr<const std::vector<LeaderboardRow>> PageCache::PageFromMemory(std
     if (auto kept = Kept(key, versions))
         return kept;
     auto rows = _inner->PageFromMemory(statistic, start, count);
-    if (rows)
+    if (rows && _read.Again(std::hash<std::string>()(std::get<2>(key)) ^ std::hash<int64_t>()(start * 128 + count)))
         Keep(std::move(key), versions, rows);
     return rows;
 }

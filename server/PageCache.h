@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "SeenBefore.h"
 #include "Storage.h"
 
 namespace tl::server {
@@ -95,6 +96,8 @@ private:
     // Two generations: when the newer is full the older goes, so pages read
     // again and again stay while a crawl through the board passes.
     std::map<Key, Page> _pages, _olderPages;
+    // A page the store builds from memory is kept from its second read on.
+    SeenBefore _read;
 };
 
 }  // namespace tl::server

@@ -816,6 +816,12 @@ Service::Outcome Service::GetLeaderboard(const CallContext& call, const json& bo
     }
     auto text = std::make_shared<const std::string>(
         LeaderboardAnswerText(**rows, *start, _options.titleId, showName, showLocations));
+    const size_t hash = std::hash<std::string>()(name) ^
+                        std::hash<int64_t>()(((*start * 128 + results) * 2 + showName) * 2 + showLocations);
+    if (!_readyRead.Again(hash)) {
+        call.readyAnswer = std::move(text);
+        return json();
+    }
     std::map<ReadyKey, ReadyPage> dropped;  // freed after the lock
     std::lock_guard lock(_readyMutex);
     if (_readyPages.size() >= 2048 && !_readyPages.contains(key)) {

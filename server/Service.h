@@ -17,6 +17,7 @@
 #include "Crypto.h"
 #include "GeoLocator.h"
 #include "RateLimiter.h"
+#include "SeenBefore.h"
 #include "ServerOptions.h"
 #include "SessionCache.h"
 #include "Storage.h"
@@ -117,6 +118,7 @@ private:
     // read again and again stay while a crawl through the board passes.
     using ReadyKey = std::tuple<int64_t, int64_t, bool, bool, std::string>;  // start, count, ways, statistic
     std::map<ReadyKey, ReadyPage> _readyPages, _olderReadyPages;
+    SeenBefore _readyRead;  // a text is kept from its page's second read on
     std::unique_ptr<Storage> _storage;
     SessionCache _sessions;
     std::unique_ptr<GeoLocator> _geo;
