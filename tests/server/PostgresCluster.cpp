@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+
+#include "server/Postgres.h"
 
 extern char** environ;
 
@@ -216,6 +219,21 @@ pid_t StandbyPair::PrimaryPostmaster() const {
     pid_t pid = -1;
     file >> pid;
     return pid;
+}
+
+Expected<void> StandbyPair::LosePrimary() {
+    const pid_t postmaster = PrimaryPostmaster();
+    if (postmaster <= 0)
+        return Error{"the primary's postmaster.pid names no process"};
+    if (kill(postmaster, SIGKILL) != 0)
+        return Error{"the primary's postmaster could not be killed"};
+    TL_TRY(auto connection, PgConnection::Open(standby.Url("touchline"), true));
+    auto promotion = connection->Exec("SELECT pg_promote(true, 60)");
+    if (!promotion.Ok())
+        return Error{"promoting the standby: " + promotion.Message()};
+    if (promotion.Text(0, 0) != "t")
+        return Error{"the standby was not promoted within a minute"};
+    return {};
 }
 
 std::string StandbyPair::Dir() const { return _keeper->Dir(); }

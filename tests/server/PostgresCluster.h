@@ -41,6 +41,8 @@ public:
     PostgresClusterAddress primary, standby;
     // The primary's postmaster, for a test that kills it.
     pid_t PrimaryPostmaster() const;
+    // The primary lost at once (its postmaster killed), the standby promoted.
+    tl::Expected<void> LosePrimary();
     std::string Dir() const;
 
 private:

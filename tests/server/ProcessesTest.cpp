@@ -444,15 +444,9 @@ TEST_F(StandbyProcessesTest, ThePrimarysLossUnderThreeProcessesLosesNoAcknowledg
         });
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const pid_t postmaster = pair->PrimaryPostmaster();
-    ASSERT_GT(postmaster, 0);
-    ASSERT_EQ(kill(postmaster, SIGKILL), 0);
     {
-        auto standby = PgConnection::Open(pair->standby.Url("touchline"), true);
-        ASSERT_TRUE(standby) << standby.Error().message;
-        auto promotion = (*standby)->Exec("SELECT pg_promote(true, 60)");
-        ASSERT_TRUE(promotion.Ok()) << promotion.Message();
-        EXPECT_EQ(promotion.Text(0, 0), "t");
+        auto lost = pair->LosePrimary();
+        ASSERT_TRUE(lost) << lost.Error().message;
     }
     promoted = true;
     // Until every process has served writes on the new primary (a minute at most).

@@ -3,7 +3,6 @@
 // promoted, and the same server process (its database URL names both hosts,
 // read-write first) serves the old writes and takes new ones without a
 // restart; the sessions stay valid.
-#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -84,15 +83,9 @@ TEST_F(StandbyTest, AnAcknowledgedWriteSurvivesThePrimarysLoss) {
     EXPECT_EQ(OnStandby("SELECT count(*) FROM sessions"), 2);
 
     // The primary is lost at once (its postmaster killed), the standby promoted.
-    const pid_t postmaster = pair->PrimaryPostmaster();
-    ASSERT_GT(postmaster, 0);
-    ASSERT_EQ(kill(postmaster, SIGKILL), 0);
     {
-        auto standby = PgConnection::Open(pair->standby.Url("touchline"), true);
-        ASSERT_TRUE(standby) << standby.Error().message;
-        auto promoted = (*standby)->Exec("SELECT pg_promote(true, 60)");
-        ASSERT_TRUE(promoted.Ok()) << promoted.Message();
-        EXPECT_EQ(promoted.Text(0, 0), "t");
+        auto lost = pair->LosePrimary();
+        ASSERT_TRUE(lost) << lost.Error().message;
     }
 
     // The same server, not restarted: the old writes, the old sessions, and new writes.
